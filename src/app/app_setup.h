@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QQmlApplicationEngine;
+class Router;
+class StateContainer;
+
+/// Loads the shipped font families (Inter, Montserrat, League Spartan) into the application.
+void registerFonts();
+
+/// Exposes the application-wide singletons to QML: the navigation and the state container.
+void registerAppSingletons(Router *router, StateContainer *state);
+
+/// The QML page shown for a route path, or the unknown-route page.
+QUrl pageForRoute(const QString &path);
+
+/// The root of the user interface: loads the window with the router at `initialRoute`.
+class MyApp
+{
+public:
+    MyApp(QString initialRoute, Router *router);
+    /// Loads the window into `engine`; false when the QML failed to load.
+    bool load(QQmlApplicationEngine &engine) const;
+
+private:
+    QString m_initialRoute;
+    Router *m_router;
+};

@@ -1,0 +1,82 @@
+#include "app_setup.h"
+#include "settings/settings.h"
+#include "video/mpv_library.h"
+#include "view_model/router.h"
+#include "view_model/state_container.h"
+#include "view_model/user_view_model.h"
+#include "web/webview.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+int main(int argc, char **argv)
+{
+    // The video item renders through OpenGL, and WebEngine shares its contexts: both before the app.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
+
+    // 1. The toolkit.
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("orvanto-plus"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanto+"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(ORVANTO_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n")
+                                     + Settings::helpText());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    Settings::addOptions(parser);
+    parser.process(app);
+    try {
+        Settings settings = Settings::resolve(parser);
+        settings.applyTls();
+        Settings::setCurrent(settings);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "orvanto: %s\n", e.what());
+        return 2;
+    }
+
+    // 2. libmpv: without it there is no video, so no window either.
+    QString mpvError;
+    if (!initMpvLibrary(&mpvError)) {
+        std::fprintf(stderr, "orvanto: %s\n", qPrintable(mpvError));
+        return 1;
+    }
+
+    // 3. The web view environment is created after the window's first frame and never waited for
+    //    (it is queued on the window below, once the window exists).
+
+    // 4. The stored sign-in decides the first screen.
+    const bool signedIn = QCoro::waitFor(UserViewModel::checkUserConnection());
+
+    // 5, 6. The application inside its state container.
+    StateContainer state;
+    RouteObserver routeObserver;
+    Router router(&routeObserver);
+    registerAppSingletons(&router, &state);
+    registerFonts();
+
+    QQmlApplicationEngine engine;
+    const MyApp myApp(signedIn ? QStringLiteral("/camerasList") : QStringLiteral("/"), &router);
+    if (!myApp.load(engine))
+        return 1;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        Webview::initWebviewAfterFirstFrame(window);
+
+    return app.exec();
+}

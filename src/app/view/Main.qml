@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvanto
+import Orvanto.State
+
+ApplicationWindow {
+    id: window
+
+    required property string initialRoute
+
+    width: 1280
+    height: 800
+    visible: true
+    title: "Orvanto+"
+    font.family: "Inter"
+    locale: Qt.locale("en_US")
+    Material.theme: Material.Light
+    Material.accent: Material.color(Material.Orange, Material.Shade700)
+    Material.primary: Material.color(Material.Orange, Material.Shade700)
+
+    StackView {
+        id: pages
+        objectName: "pages"
+        anchors.fill: parent
+    }
+
+    Connections {
+        target: Navigation
+        function onWentTo(entryId, path, argument) { pages.replace(null, RouteTable.pageFor(path), { entryId: entryId, route: path, argument: argument }, StackView.Immediate) }
+        function onOpened(entryId, path, argument) { pages.push(RouteTable.pageFor(path), { entryId: entryId, route: path, argument: argument }) }
+        function onClosed() { pages.pop() }
+    }
+}

@@ -1,0 +1,35 @@
+#include "utils/task.h"
+
+#include "exceptions/orvanto_error.h"
+
+Q_LOGGING_CATEGORY(lcUnhandled, "orvanto.unhandled")
+
+QString describeException(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const OrvantoError &e) {
+        return e.message();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+namespace {
+QCoro::Task<> runReported(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        qCWarning(lcUnhandled).noquote() << describeException(std::current_exception());
+    }
+}
+} // namespace
+
+void fireAndForget(QCoro::Task<> task)
+{
+    // The wrapper starts eagerly and owns the task; dropping its handle is safe because it never throws.
+    runReported(std::move(task));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+#include <QCoro/QCoroTask>
+
+Q_DECLARE_LOGGING_CATEGORY(lcUnhandled)
+
+/// Text of any exception, for logs and messages.
+QString describeException(std::exception_ptr error);
+
+/// Runs a task nobody waits for; its failure goes to the unhandled-error log instead of vanishing.
+void fireAndForget(QCoro::Task<> task);

@@ -1,0 +1,81 @@
+#include "view_model/router.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcRouter, "orvanto.router")
+
+namespace {
+const QStringList kRoutes = {QStringLiteral("/"), QStringLiteral("/signin"),
+                             QStringLiteral("/camerasList"), QStringLiteral("/cameraView"),
+                             QStringLiteral("/webview")};
+}
+
+Router::Router(RouteObserver *observer, QObject *parent)
+    : QObject(parent)
+    , m_observer(observer)
+{
+}
+
+bool Router::isKnownRoute(const QString &path)
+{
+    return kRoutes.contains(path);
+}
+
+bool Router::needsArgument(const QString &path)
+{
+    return path == QStringLiteral("/cameraView") || path == QStringLiteral("/webview");
+}
+
+bool Router::checkArgument(const QString &path, const QVariant &argument) const
+{
+    if (needsArgument(path) && !argument.isValid()) {
+        qCWarning(lcRouter) << "Route" << path << "needs an argument; navigation ignored";
+        return false;
+    }
+    return true;
+}
+
+void Router::go(const QString &path, const QVariant &argument)
+{
+    if (!checkArgument(path, argument))
+        return;
+    m_stack.clear();
+    m_stack.push_back({m_nextId++, path, argument});
+    Q_EMIT wentTo(m_stack.back().id, path, argument);
+    Q_EMIT stackChanged();
+}
+
+void Router::open(const QString &path, const QVariant &argument)
+{
+    if (!checkArgument(path, argument))
+        return;
+    const int covered = m_stack.empty() ? 0 : m_stack.back().id;
+    m_stack.push_back({m_nextId++, path, argument});
+    Q_EMIT opened(m_stack.back().id, path, argument);
+    Q_EMIT stackChanged();
+    if (covered)
+        Q_EMIT m_observer->didPushNext(covered);
+}
+
+void Router::close()
+{
+    if (m_stack.size() < 2)
+        return;
+    m_stack.pop_back();
+    Q_EMIT closed();
+    Q_EMIT stackChanged();
+    Q_EMIT m_observer->didPopNext(m_stack.back().id);
+}
+
+QString Router::currentPath() const
+{
+    return m_stack.empty() ? QString() : m_stack.back().path;
+}
+
+QStringList Router::paths() const
+{
+    QStringList result;
+    for (const auto &entry : m_stack)
+        result << entry.path;
+    return result;
+}

@@ -1,0 +1,6 @@
+#include "view_model/state_container.h"
+
+StateContainer::StateContainer(QObject *parent)
+    : QObject(parent)
+{
+}

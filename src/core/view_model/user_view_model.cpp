@@ -1,0 +1,6 @@
+#include "view_model/user_view_model.h"
+
+QCoro::Task<bool> UserViewModel::checkUserConnection()
+{
+    co_return false;
+}

@@ -1,0 +1,1 @@
+// The simulator's servers live in this folder.
