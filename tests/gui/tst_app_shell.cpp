@@ -1,0 +1,122 @@
+#include "app_setup.h"
+#include "view_model/router.h"
+#include "view_model/state_container.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+namespace {
+QString outputDir()
+{
+    return qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
+}
+} // namespace
+
+class TestAppShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQuickItem *currentPage() const
+    {
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        return pages ? pages->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+
+    QString labelText(const char *name) const
+    {
+        auto *page = currentPage();
+        auto *label = page ? page->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+        return label ? label->property("text").toString() : QString();
+    }
+
+    RouteObserver m_observer;
+    Router m_router{&m_observer};
+    StateContainer m_state;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        registerAppSingletons(&m_router, &m_state);
+        registerFonts();
+        m_engine = new QQmlApplicationEngine(this);
+        QVERIFY(MyApp(QStringLiteral("/"), &m_router).load(*m_engine));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void windowCarriesTheProductName()
+    {
+        QCOMPARE(m_window->title(), QStringLiteral("Orvanto+"));
+        QCOMPARE(m_window->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+    }
+
+    void shippedFontsAreLoaded_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Inter") << QStringLiteral("Inter");
+        QTest::newRow("Montserrat") << QStringLiteral("Montserrat");
+        QTest::newRow("League Spartan") << QStringLiteral("League Spartan");
+    }
+
+    void shippedFontsAreLoaded()
+    {
+        QFETCH(QString, family);
+        QVERIFY2(QFontDatabase::families().contains(family), qPrintable(family));
+    }
+
+    void firstScreenIsTheInitialRoute()
+    {
+        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/"));
+        QCOMPARE(m_router.paths(), QStringList{QStringLiteral("/")});
+        m_window->grabWindow().save(outputDir() + QStringLiteral("/app-shell-first-screen.png"));
+    }
+
+    void openedRouteShowsItsArgumentAndCloseReturns()
+    {
+        m_router.open(QStringLiteral("/signin"));
+        m_router.open(QStringLiteral("/webview"), QStringLiteral("https://support.example/iump-reset-password/"));
+        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/webview"));
+        QCOMPARE(labelText("argumentLabel"), QStringLiteral("https://support.example/iump-reset-password/"));
+        m_router.close();
+        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/signin"));
+    }
+
+    void goLeavesOneScreen()
+    {
+        m_router.go(QStringLiteral("/camerasList"));
+        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/camerasList"));
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        QCOMPARE(pages->property("depth").toInt(), 1);
+    }
+
+    void unknownRouteShowsAPlainPage()
+    {
+        m_router.open(QStringLiteral("/nowhere"));
+        QTRY_COMPARE(labelText("unknownRouteLabel"), QStringLiteral("Unknown route: /nowhere"));
+        m_router.close();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    TestAppShell test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app_shell.moc"
