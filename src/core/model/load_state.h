@@ -12,8 +12,18 @@ public:
     LoadState() = default;
 
     static LoadState loading() { return LoadState(); }
-    static LoadState ofError(std::exception_ptr error) { return LoadState(Failed{std::move(error)}); }
-    static LoadState ofValue(T value) { return LoadState(std::move(value)); }
+    static LoadState ofError(std::exception_ptr error)
+    {
+        LoadState state;
+        state.m_state = Failed{std::move(error)};
+        return state;
+    }
+    static LoadState ofValue(T value)
+    {
+        LoadState state;
+        state.m_state.template emplace<T>(std::move(value));
+        return state;
+    }
 
     bool isLoading() const { return std::holds_alternative<Loading>(m_state); }
     bool hasError() const { return std::holds_alternative<Failed>(m_state); }
@@ -33,12 +43,6 @@ private:
     struct Failed {
         std::exception_ptr error;
     };
-
-    template<typename U>
-    explicit LoadState(U state)
-        : m_state(std::move(state))
-    {
-    }
 
     std::variant<Loading, Failed, T> m_state;
 };
