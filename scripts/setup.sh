@@ -7,18 +7,18 @@ PACKAGES=(
     cmake ninja-build ccache g++ pkg-config git
     # Qt 6.4
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-l10n-tools
+    qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-l10n-tools libqt6svg6
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtwebengine qml6-module-qtquick-shapes qml6-module-qttest
-    qml6-module-qtqml-models
+    qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
     # libraries
     qcoro-qt6-dev libmpv-dev qtkeychain-qt6-dev libsecret-1-dev nlohmann-json3-dev libssl-dev
     libbenchmark-dev
     # simulator: GStreamer RTSP server and its elements
     libgstrtspserver-1.0-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
-    gstreamer1.0-plugins-bad gstreamer1.0-libav
+    gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-x
     # tests: display, session bus, keyring, the mpv player as a test tool
     xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools mpv openssl
     fonts-inter fonts-league-spartan imagemagick

@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void firstScreenIsTheInitialRoute()
     {
-        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/"));
+        QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/"));
         QCOMPARE(m_router.paths(), QStringList{QStringLiteral("/")});
         m_window->grabWindow().save(outputDir() + QStringLiteral("/app-shell-first-screen.png"));
     }
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/webview"));
         QCOMPARE(labelText("argumentLabel"), QStringLiteral("https://support.example/iump-reset-password/"));
         m_router.close();
-        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/signin"));
+        QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/signin"));
     }
 
     void goLeavesOneScreen()

@@ -1,0 +1,335 @@
+#include "video/mpv_player.h"
+
+#include "utils/secret_mask.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QThread>
+
+#include <mpv/client.h>
+
+#include <clocale>
+
+Q_LOGGING_CATEGORY(lcVideo, "orvanto.video")
+Q_LOGGING_CATEGORY(lcMpv, "orvanto.mpv")
+
+namespace {
+
+enum Observed : uint64_t { CoreIdle = 1, PausedForCache, TimePos };
+
+void destroyHandle(mpv_handle *handle)
+{
+    // The last owner may be a surface's renderer on the render thread, which must not wait for
+    // the core: the core is shut down on the GUI thread instead.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [handle] { mpv_terminate_destroy(handle); }, Qt::QueuedConnection);
+        return;
+    }
+    mpv_terminate_destroy(handle);
+}
+
+void setOption(mpv_handle *handle, const char *name, const char *value)
+{
+    const int status = mpv_set_option_string(handle, name, value);
+    if (status < 0)
+        qCWarning(lcVideo) << "libmpv refused option" << name << mpv_error_string(status);
+}
+
+void logMessage(const mpv_event_log_message &message)
+{
+    const QString text = maskUrlPasswords(QStringLiteral("[%1] %2").arg(
+        QString::fromUtf8(message.prefix), QString::fromUtf8(message.text).trimmed()));
+    switch (message.log_level) {
+    case MPV_LOG_LEVEL_FATAL:
+    case MPV_LOG_LEVEL_ERROR:
+    case MPV_LOG_LEVEL_WARN:
+        qCWarning(lcMpv).noquote() << text;
+        break;
+    case MPV_LOG_LEVEL_INFO:
+        qCInfo(lcMpv).noquote() << text;
+        break;
+    default:
+        qCDebug(lcMpv).noquote() << text;
+        break;
+    }
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(QObject *parent)
+    : QObject(parent)
+{
+    m_watchdog.setSingleShot(true);
+    m_watchdog.setInterval(m_stallTimeout);
+    connect(&m_watchdog, &QTimer::timeout, this, &MpvPlayer::onStallTimeout);
+
+    // libmpv refuses to start under a locale that formats numbers otherwise.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *handle = mpv_create();
+    if (!handle) {
+        m_errorString = QStringLiteral("libmpv could not create a player");
+        qCWarning(lcVideo) << m_errorString;
+        return;
+    }
+    m_handle = std::shared_ptr<mpv_handle>(handle, destroyHandle);
+
+    // "profile" first: it resets "audio-buffer", among others.
+    setOption(handle, "profile", "low-latency");
+    setOption(handle, "hwdec", "no");
+    setOption(handle, "audio-buffer", "0.2");
+    // The low-latency profile never reports buffering on its own.
+    setOption(handle, "cache-pause", "yes");
+    setOption(handle, "cache-pause-wait", "0.2");
+    // Rendering must never wait for a frame's display time on the scene graph's thread.
+    setOption(handle, "video-timing-offset", "0");
+    setOption(handle, "audio-fallback-to-null", "yes");
+    // Without a surface's render context there is no video, never a window of libmpv's own.
+    setOption(handle, "vo", "libmpv");
+    setOption(handle, "load-scripts", "no");
+    setOption(handle, "ytdl", "no");
+    setOption(handle, "input-default-bindings", "no");
+
+    mpv_request_log_messages(handle, lcMpv().isDebugEnabled() ? "v" : "info");
+    mpv_observe_property(handle, CoreIdle, "core-idle", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_set_wakeup_callback(handle, &MpvPlayer::onWakeup, this);
+
+    const int status = mpv_initialize(handle);
+    if (status < 0) {
+        mpv_set_wakeup_callback(handle, nullptr, nullptr);
+        m_handle.reset();
+        m_errorString = QStringLiteral("libmpv could not start a player: %1")
+                            .arg(QString::fromUtf8(mpv_error_string(status)));
+        qCWarning(lcVideo) << m_errorString;
+    }
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    if (!m_handle)
+        return;
+    // Returns only once no wakeup callback runs any more, so none can reach a dead player.
+    mpv_set_wakeup_callback(m_handle.get(), nullptr, nullptr);
+    // A surface may keep the core a little longer; it has nothing left to play.
+    const char *args[] = {"stop", nullptr};
+    mpv_command_async(m_handle.get(), 0, args);
+}
+
+void MpvPlayer::setVolume(int volume)
+{
+    volume = qBound(0, volume, 100);
+    if (volume == m_volume)
+        return;
+    m_volume = volume;
+    if (m_handle) {
+        double value = volume;
+        mpv_set_property_async(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    }
+    emit volumeChanged();
+}
+
+void MpvPlayer::setStallTimeout(int milliseconds)
+{
+    if (milliseconds == m_stallTimeout || milliseconds <= 0)
+        return;
+    m_stallTimeout = milliseconds;
+    m_watchdog.setInterval(milliseconds);
+    if (m_watchdog.isActive())
+        m_watchdog.start();
+    emit stallTimeoutChanged();
+}
+
+void MpvPlayer::setMpvProperty(const QString &name, const QString &value)
+{
+    if (!m_handle)
+        return;
+    const QByteArray utf8Name = name.toUtf8();
+    const QByteArray utf8Value = value.toUtf8();
+    const char *data = utf8Value.constData();
+    // Asynchronous: the GUI thread never waits for the core, which may be waiting for a frame.
+    const int status = mpv_set_property_async(m_handle.get(), 0, utf8Name.constData(),
+                                              MPV_FORMAT_STRING, &data);
+    if (status < 0)
+        qCWarning(lcVideo) << "libmpv refused property" << name << mpv_error_string(status);
+}
+
+void MpvPlayer::open(const QUrl &url)
+{
+    if (m_source != url) {
+        m_source = url;
+        emit sourceChanged();
+    }
+    m_active = url.isValid() && !url.isEmpty();
+    m_started = false;
+    setError(QString());
+    if (!m_active) {
+        stop();
+        return;
+    }
+    if (m_videoOutputReady)
+        startStream();
+    else
+        qCDebug(lcVideo) << "Waiting for the video surface before opening" << maskUrlPassword(url);
+    updateState();
+}
+
+void MpvPlayer::stop()
+{
+    m_active = false;
+    m_started = false;
+    m_watchdog.stop();
+    if (m_handle) {
+        const char *args[] = {"stop", nullptr};
+        mpv_command_async(m_handle.get(), 0, args);
+    }
+    updateState();
+}
+
+void MpvPlayer::setVideoOutputReady(bool ready)
+{
+    if (ready == m_videoOutputReady)
+        return;
+    m_videoOutputReady = ready;
+    // A new render context also brings back the video of a stream that lost its old one.
+    if (ready && m_active)
+        startStream();
+}
+
+void MpvPlayer::startStream()
+{
+    if (!m_handle) {
+        setError(m_errorString.isEmpty() ? QStringLiteral("libmpv is not available")
+                                         : m_errorString);
+        return;
+    }
+    qCInfo(lcVideo) << "Opening" << maskUrlPassword(m_source);
+    // Fully encoded: a "/" or "@" in the user information must reach FFmpeg percent-encoded.
+    const QByteArray address = m_source.toString(QUrl::FullyEncoded).toUtf8();
+    const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
+    const int status = mpv_command_async(m_handle.get(), 0, args);
+    if (status < 0) {
+        setError(QString::fromUtf8(mpv_error_string(status)));
+        return;
+    }
+    m_started = true;
+    if (m_stalled) {
+        m_stalled = false;
+        emit stalledChanged();
+    }
+    m_watchdog.start();
+}
+
+void MpvPlayer::onWakeup(void *player)
+{
+    // Runs on a libmpv thread: only hand over to the GUI thread, once per batch of events.
+    auto *self = static_cast<MpvPlayer *>(player);
+    if (!self->m_drainQueued.exchange(true))
+        QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+}
+
+void MpvPlayer::drainEvents()
+{
+    m_drainQueued = false;
+    if (!m_handle)
+        return;
+    for (;;) {
+        const mpv_event *event = mpv_wait_event(m_handle.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+    updateState();
+}
+
+void MpvPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE:
+        logMessage(*static_cast<const mpv_event_log_message *>(event.data));
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *property = static_cast<const mpv_event_property *>(event.data);
+        if (event.reply_userdata == TimePos) {
+            if (property->format == MPV_FORMAT_DOUBLE && m_active && m_started) {
+                m_watchdog.start();
+                if (m_stalled) {
+                    m_stalled = false;
+                    emit stalledChanged();
+                }
+            }
+        } else if (property->format == MPV_FORMAT_FLAG) {
+            const bool value = *static_cast<const int *>(property->data) != 0;
+            if (event.reply_userdata == CoreIdle)
+                m_coreIdle = value;
+            else if (event.reply_userdata == PausedForCache)
+                m_pausedForCache = value;
+        }
+        break;
+    }
+    case MPV_EVENT_START_FILE:
+        m_entryId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        // The end of a stream that a newer open replaced says nothing about the current one.
+        if (end->playlist_entry_id != m_entryId || !m_active || !m_started)
+            break;
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            m_active = false;
+            m_watchdog.stop();
+            setError(QString::fromUtf8(mpv_error_string(end->error)));
+            qCWarning(lcVideo) << "The stream" << maskUrlPassword(m_source)
+                               << "failed:" << m_errorString;
+        } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+            m_active = false;
+            m_watchdog.stop();
+            qCInfo(lcVideo) << "The stream" << maskUrlPassword(m_source) << "ended";
+        }
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (event.error < 0)
+            qCWarning(lcVideo) << "libmpv refused a request:" << mpv_error_string(event.error);
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::setError(const QString &message)
+{
+    if (message == m_errorString)
+        return;
+    m_errorString = message;
+    emit errorStringChanged();
+    if (!message.isEmpty())
+        emit errorOccurred(message);
+}
+
+void MpvPlayer::updateState()
+{
+    const bool playing = m_active && m_started && !m_coreIdle && !m_pausedForCache;
+    const bool buffering = m_active && !playing;
+    if (playing != m_playing) {
+        m_playing = playing;
+        emit playingChanged();
+    }
+    if (buffering != m_buffering) {
+        m_buffering = buffering;
+        emit bufferingChanged();
+    }
+}
+
+void MpvPlayer::onStallTimeout()
+{
+    if (!m_active || !m_started || m_stalled)
+        return;
+    m_stalled = true;
+    qCWarning(lcVideo) << "The stream" << maskUrlPassword(m_source) << "delivered nothing for"
+                       << m_stallTimeout << "ms";
+    emit stalledChanged();
+}

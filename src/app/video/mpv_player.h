@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <memory>
+
+struct mpv_event;
+struct mpv_handle;
+
+/// One libmpv player: opens a stream, reports buffering, playback, errors and stalls.
+///
+/// Its picture is drawn by a `VideoSurface` bound to it. A stream opened before any surface is
+/// ready waits for one, because libmpv gives up on video when it starts without a render context.
+class MpvPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
+    Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
+    Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
+    Q_PROPERTY(bool stalled READ isStalled NOTIFY stalledChanged)
+    Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(int stallTimeout READ stallTimeout WRITE setStallTimeout NOTIFY stallTimeoutChanged)
+
+public:
+    explicit MpvPlayer(QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    QUrl source() const { return m_source; }
+    bool isBuffering() const { return m_buffering; }
+    bool isPlaying() const { return m_playing; }
+    bool isStalled() const { return m_stalled; }
+    QString errorString() const { return m_errorString; }
+    int volume() const { return m_volume; }
+    void setVolume(int volume);
+    /// Milliseconds without playback progress after which an open stream counts as stalled.
+    int stallTimeout() const { return m_stallTimeout; }
+    void setStallTimeout(int milliseconds);
+
+    /// Sets a libmpv property (or option) from its text form; a refusal goes to the log.
+    Q_INVOKABLE void setMpvProperty(const QString &name, const QString &value);
+    /// Opens `url`, replacing the current stream; playback starts as soon as it can.
+    Q_INVOKABLE void open(const QUrl &url);
+    Q_INVOKABLE void stop();
+
+    /// The core, shared with the surfaces' render contexts: they must be freed before it.
+    std::shared_ptr<mpv_handle> handle() const { return m_handle; }
+    /// Told by the bound surface once its render context exists, and when it is gone.
+    void setVideoOutputReady(bool ready);
+
+signals:
+    void sourceChanged();
+    void bufferingChanged();
+    void playingChanged();
+    void stalledChanged();
+    void errorStringChanged();
+    void volumeChanged();
+    void stallTimeoutChanged();
+    /// The stream failed to open or broke off; `message` is libmpv's reason.
+    void errorOccurred(const QString &message);
+
+private:
+    static void onWakeup(void *player);
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void startStream();
+    void setError(const QString &message);
+    void updateState();
+    void onStallTimeout();
+
+    std::shared_ptr<mpv_handle> m_handle;
+    std::atomic_bool m_drainQueued = false;
+    QUrl m_source;
+    QString m_errorString;
+    QTimer m_watchdog;
+    uint64_t m_entryId = 0;
+    int m_volume = 100;
+    int m_stallTimeout = 10000;
+    bool m_active = false;
+    bool m_started = false;
+    bool m_videoOutputReady = false;
+    bool m_coreIdle = true;
+    bool m_pausedForCache = false;
+    bool m_buffering = false;
+    bool m_playing = false;
+    bool m_stalled = false;
+};
