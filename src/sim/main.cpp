@@ -1,4 +1,6 @@
-int main()
+#include "sim_cli.h"
+
+int main(int argc, char **argv)
 {
-    return 0;
+    return sim::runCli(argc, argv);
 }

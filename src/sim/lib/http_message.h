@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace sim {
+
+/// One HTTP request as it arrived, header names as sent.
+struct HttpRequest
+{
+    QByteArray method;
+    QByteArray target; // as on the request line
+    QString path;      // decoded path
+    QByteArray query;  // raw text after '?', without it
+    bool hasQuery = false;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHostAddress localAddress;
+    quint16 localPort = 0;
+
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    /// The value of one query item ("a=b&c" gives "b" for a and "" for c), percent-decoded.
+    QString queryItem(const QString &name, bool *present = nullptr) const;
+    /// The query's items in order, raw.
+    QList<QByteArray> queryParts() const;
+};
+
+/// One answer; `contentType` empty sends none.
+struct HttpResponse
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static HttpResponse json(int status, const QJsonObject &object);
+    static HttpResponse text(int status, const QByteArray &text);
+    static HttpResponse html(int status, const QString &title, const QString &bodyHtml);
+};
+
+QByteArray reasonPhrase(int status);
+QString htmlEscaped(const QString &text);
+
+} // namespace sim

@@ -1,0 +1,306 @@
+#include "http_server.h"
+
+#include "event_log.h"
+#include "loopback_ports.h"
+
+#include <QPointer>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+namespace sim {
+
+namespace {
+
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr qsizetype kMaxBodyBytes = 4 * 1024 * 1024;
+
+enum class ParseResult { Incomplete, Complete, Malformed, TooLarge };
+
+ParseResult parseRequest(QByteArray &buffer, HttpRequest &request)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return buffer.size() > kMaxHeaderBytes ? ParseResult::TooLarge : ParseResult::Incomplete;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
+        return ParseResult::Malformed;
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    if (!request.target.startsWith('/'))
+        return ParseResult::Malformed;
+    const qsizetype q = request.target.indexOf('?');
+    request.hasQuery = q >= 0;
+    request.query = q >= 0 ? request.target.mid(q + 1) : QByteArray();
+    request.path = QUrl::fromPercentEncoding(q >= 0 ? request.target.left(q) : request.target);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return ParseResult::Malformed;
+        request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    qsizetype bodyStart = headerEnd + 4;
+    if (request.header("Transfer-Encoding").toLower().contains("chunked")) {
+        QByteArray body;
+        qsizetype at = bodyStart;
+        for (;;) {
+            const qsizetype lineEnd = buffer.indexOf("\r\n", at);
+            if (lineEnd < 0)
+                return ParseResult::Incomplete;
+            bool ok = false;
+            const qsizetype size = buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0)
+                return ParseResult::Malformed;
+            if (body.size() + size > kMaxBodyBytes)
+                return ParseResult::TooLarge;
+            if (buffer.size() < lineEnd + 2 + size + 2)
+                return ParseResult::Incomplete;
+            if (size == 0) {
+                const qsizetype trailerEnd = buffer.indexOf("\r\n", lineEnd + 2);
+                if (trailerEnd < 0)
+                    return ParseResult::Incomplete;
+                at = trailerEnd + 2;
+                break;
+            }
+            body += buffer.mid(lineEnd + 2, size);
+            at = lineEnd + 2 + size + 2;
+        }
+        request.body = body;
+        buffer.remove(0, at);
+        return ParseResult::Complete;
+    }
+    qsizetype length = 0;
+    if (request.hasHeader("Content-Length")) {
+        bool ok = false;
+        length = request.header("Content-Length").toLongLong(&ok);
+        if (!ok || length < 0)
+            return ParseResult::Malformed;
+        if (length > kMaxBodyBytes)
+            return ParseResult::TooLarge;
+    }
+    if (buffer.size() < bodyStart + length)
+        return ParseResult::Incomplete;
+    request.body = buffer.mid(bodyStart, length);
+    buffer.remove(0, bodyStart + length);
+    return ParseResult::Complete;
+}
+
+} // namespace
+
+struct HttpServer::Connection
+{
+    QPointer<QTcpSocket> socket;
+    QByteArray buffer;
+    bool busy = false;
+    bool closing = false;
+};
+
+HttpServer::HttpServer(QString serverId, QString role, Handler handler, EventLog *log,
+                       QObject *parent)
+    : QObject(parent)
+    , m_serverId(std::move(serverId))
+    , m_role(std::move(role))
+    , m_handler(std::move(handler))
+    , m_log(log)
+{
+}
+
+HttpServer::~HttpServer()
+{
+    close();
+}
+
+void HttpServer::setSslConfiguration(const QSslConfiguration &configuration)
+{
+    m_ssl = configuration;
+}
+
+QString HttpServer::scheme() const
+{
+    return m_ssl ? QStringLiteral("https") : QStringLiteral("http");
+}
+
+bool HttpServer::listen(const QList<QHostAddress> &addresses, quint16 port, QString *error)
+{
+    m_addresses = addresses;
+    m_port = port;
+    return relisten(error);
+}
+
+bool HttpServer::relisten(QString *error)
+{
+    qDeleteAll(m_servers);
+    m_servers.clear();
+    for (int i = 0; i < m_addresses.size(); ++i) {
+        QTcpServer *server = nullptr;
+        if (m_ssl) {
+            auto *ssl = new QSslServer(this);
+            ssl->setSslConfiguration(*m_ssl);
+            ssl->setHandshakeTimeout(5000);
+            server = ssl;
+        } else {
+            server = new QTcpServer(this);
+        }
+        connect(server, &QTcpServer::pendingConnectionAvailable, this,
+                [this, server] { accept(server); });
+        m_servers.append(server);
+    }
+    return listenTogether(m_servers, m_addresses, m_port, error);
+}
+
+void HttpServer::close()
+{
+    qDeleteAll(m_servers);
+    m_servers.clear();
+    for (Connection *c : std::as_const(m_connections)) {
+        if (c->socket) {
+            c->socket->disconnect(this);
+            c->socket->abort();
+            c->socket->deleteLater();
+        }
+        delete c;
+    }
+    m_connections.clear();
+}
+
+void HttpServer::setFault(const Fault &fault)
+{
+    const bool wasRefusing = m_fault.kind == Fault::Kind::RefuseConnections;
+    m_fault = fault;
+    const bool refusing = m_fault.kind == Fault::Kind::RefuseConnections;
+    if (refusing && !wasRefusing) {
+        qDeleteAll(m_servers);
+        m_servers.clear();
+    } else if (!refusing && wasRefusing && !m_addresses.isEmpty()) {
+        QString error;
+        if (!relisten(&error))
+            qWarning("orvanto-sim: %s cannot listen again: %s", qPrintable(m_serverId),
+                     qPrintable(error));
+    }
+}
+
+void HttpServer::accept(QTcpServer *server)
+{
+    while (QTcpSocket *socket = server->nextPendingConnection()) {
+        auto *connection = new Connection;
+        connection->socket = socket;
+        m_connections.append(connection);
+        connect(socket, &QTcpSocket::readyRead, this, [this, connection] { readFrom(connection); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, connection] {
+            m_connections.removeOne(connection);
+            if (connection->socket)
+                connection->socket->deleteLater();
+            delete connection;
+        });
+        if (socket->bytesAvailable() > 0)
+            readFrom(connection);
+    }
+}
+
+void HttpServer::readFrom(Connection *connection)
+{
+    if (!connection->socket)
+        return;
+    connection->buffer += connection->socket->readAll();
+    while (!connection->busy && !connection->closing) {
+        HttpRequest request;
+        switch (parseRequest(connection->buffer, request)) {
+        case ParseResult::Incomplete:
+            return;
+        case ParseResult::Malformed:
+            send(connection, HttpResponse::text(400, "Bad request\n"), true);
+            return;
+        case ParseResult::TooLarge:
+            send(connection, HttpResponse::text(413, "Too large\n"), true);
+            return;
+        case ParseResult::Complete:
+            request.localAddress = connection->socket->localAddress();
+            request.localPort = connection->socket->localPort();
+            dispatch(connection, std::move(request));
+            break;
+        }
+    }
+}
+
+void HttpServer::dispatch(Connection *connection, HttpRequest request)
+{
+    connection->busy = true;
+    QJsonObject event{
+        {QStringLiteral("server"), m_serverId},
+        {QStringLiteral("role"), m_role},
+        {QStringLiteral("scheme"), scheme()},
+        {QStringLiteral("address"), request.localAddress.toString()},
+        {QStringLiteral("port"), request.localPort},
+        {QStringLiteral("method"), QString::fromLatin1(request.method)},
+        {QStringLiteral("path"), request.path},
+        {QStringLiteral("query"), QString::fromUtf8(request.query)},
+    };
+    HttpResponse response = m_handler(request, event);
+    const Fault fault = m_fault;
+    const bool applies = fault.appliesTo(QString::fromUtf8(request.target));
+    if (applies)
+        event.insert(QStringLiteral("fault"), Fault::kindName(fault.kind));
+    if (applies && fault.kind == Fault::Kind::Status) {
+        response.status = fault.status;
+        if (!fault.body.isEmpty())
+            response.body = fault.body;
+    } else if (applies && fault.kind == Fault::Kind::MalformedBody) {
+        response.status = 200;
+        response.body = fault.body.isEmpty() ? QByteArray("{\"success\": tru<br />\n<b>Fatal error</b>")
+                                             : fault.body;
+    }
+    const bool never = applies && fault.kind == Fault::Kind::NeverAnswer;
+    if (!never)
+        event.insert(QStringLiteral("status"), response.status);
+    if (m_log)
+        m_log->add(QStringLiteral("http"), event);
+    if (never)
+        return;
+    const bool close = request.header("Connection").toLower() == "close";
+    if (applies && fault.kind == Fault::Kind::Delay && fault.delayMs > 0) {
+        QPointer<QTcpSocket> socket = connection->socket;
+        QTimer::singleShot(fault.delayMs, this, [this, connection, socket, response, close] {
+            if (socket && m_connections.contains(connection))
+                send(connection, response, close);
+        });
+        return;
+    }
+    send(connection, response, close);
+}
+
+void HttpServer::send(Connection *connection, const HttpResponse &response, bool close)
+{
+    QTcpSocket *socket = connection->socket;
+    if (!socket)
+        return;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+                     + reasonPhrase(response.status) + "\r\n";
+    out += "Server: orvanto-sim\r\n";
+    if (!response.contentType.isEmpty())
+        out += "Content-Type: " + response.contentType + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    out += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    out += "\r\n";
+    out += response.body;
+    socket->write(out);
+    connection->busy = false;
+    if (close) {
+        connection->closing = true;
+        socket->disconnectFromHost();
+        return;
+    }
+    if (!connection->buffer.isEmpty())
+        QTimer::singleShot(0, this, [this, connection] {
+            if (m_connections.contains(connection))
+                readFrom(connection);
+        });
+}
+
+} // namespace sim

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace sim {
+
+/// The RTSP streams of every camera server, served by GStreamer on a thread of its own.
+class RtspService : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct ServerSpec
+    {
+        QString serverId;
+        bool pardex = false;
+        QString login;
+        QString password;
+        QMap<int, QString> titles; // by camera number
+        QList<QHostAddress> addresses;
+        quint16 port = 0; // 0: ephemeral; set to the bound port
+    };
+
+    explicit RtspService(QObject *parent = nullptr);
+    ~RtspService() override;
+
+    bool start(QString *error);
+    bool addServer(ServerSpec &spec, QString *error);
+    void setOverlayText(const QString &serverId, int cameraNumber, const QString &text);
+    void setStalled(const QString &serverId, bool stalled);
+
+Q_SIGNALS:
+    /// An RTSP request or session change, delivered on the owner's thread.
+    void event(const QJsonObject &event);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace sim
