@@ -91,3 +91,37 @@ QString htmlEscaped(const QString &text)
 }
 
 } // namespace sim
+
+namespace sim {
+
+QJsonObject checkBasicAuthorization(const QByteArray &headerValue, const QString &login,
+                                    const QString &password, bool *valid)
+{
+    *valid = false;
+    QJsonObject json{{QStringLiteral("present"), !headerValue.isEmpty()}};
+    if (headerValue.isEmpty())
+        return json;
+    const qsizetype space = headerValue.indexOf(' ');
+    const QByteArray scheme = space < 0 ? headerValue : headerValue.left(space);
+    json.insert(QStringLiteral("scheme"), QString::fromLatin1(scheme));
+    if (scheme.compare("Basic", Qt::CaseInsensitive) != 0 || space < 0)
+        return json;
+    const auto decoded = QByteArray::fromBase64Encoding(headerValue.mid(space + 1).trimmed(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        json.insert(QStringLiteral("error"), QStringLiteral("not Base64"));
+        return json;
+    }
+    const qsizetype colon = decoded.decoded.indexOf(':');
+    if (colon < 0) {
+        json.insert(QStringLiteral("error"), QStringLiteral("no colon"));
+        return json;
+    }
+    const QString user = QString::fromUtf8(decoded.decoded.left(colon));
+    json.insert(QStringLiteral("login"), user);
+    *valid = user == login && QString::fromUtf8(decoded.decoded.mid(colon + 1)) == password;
+    json.insert(QStringLiteral("valid"), *valid);
+    return json;
+}
+
+} // namespace sim

@@ -47,3 +47,11 @@ QByteArray reasonPhrase(int status);
 QString htmlEscaped(const QString &text);
 
 } // namespace sim
+
+namespace sim {
+
+/// Checks an HTTP Basic value against a login; describes it for the log without the password.
+QJsonObject checkBasicAuthorization(const QByteArray &headerValue, const QString &login,
+                                    const QString &password, bool *valid);
+
+} // namespace sim

@@ -1,9 +1,13 @@
 #include "simulator.h"
 
+#include "axis_server.h"
 #include "certificate_authority.h"
 #include "event_log.h"
 #include "rtsp_service.h"
+#include "pardex_controller.h"
 #include "support_site.h"
+
+#include "loopback_ports.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -71,8 +75,74 @@ bool Simulator::start(QString *error)
     return true;
 }
 
-bool Simulator::startServers(QString *)
+bool Simulator::startServers(QString *error)
 {
+    for (AccountConfig &account : m_scenario.accounts) {
+        for (ServerConfig &server : account.servers) {
+            const QList<const CameraConfig *> cameras = m_scenario.camerasOfServer(server.id);
+            QString err;
+            bool ok = false;
+            if (server.isAxis()) {
+                auto *axis = new AxisServer(&m_scenario, &server, &account, cameras, m_log, this);
+                m_axis.insert(server.id, axis);
+                const QString id = server.id;
+                connect(axis, &AxisServer::cameraChanged, this,
+                        [this, id](int number) { cameraChanged(id, number); });
+                ok = axis->start(&err);
+            } else {
+                auto *pardex = new PardexController(&m_scenario, &server, &account,
+                                                    cameras.value(0, nullptr), m_log, this);
+                m_pardex.insert(server.id, pardex);
+                const QString id = server.id;
+                connect(pardex, &PardexController::cameraChanged, this,
+                        [this, id] { cameraChanged(id, 1); });
+                ok = pardex->start(&err);
+            }
+            if (!ok) {
+                *error = QStringLiteral("server %1: %2").arg(server.id, err);
+                return false;
+            }
+        }
+    }
+    if (m_rtspEnabled) {
+        m_rtsp = std::make_unique<RtspService>();
+        connect(m_rtsp.get(), &RtspService::event, this,
+                [this](const QJsonObject &e) { m_log->add(QStringLiteral("rtsp"), e); });
+        if (!m_rtsp->start(error))
+            return false;
+    }
+    for (AccountConfig &account : m_scenario.accounts) {
+        for (ServerConfig &server : account.servers) {
+            QList<QHostAddress> addresses;
+            if (server.answersAtLan)
+                addresses.append(QHostAddress(server.lanAddress));
+            if (server.answersAtWan)
+                addresses.append(QHostAddress(server.wanAddress));
+            if (!m_rtsp || addresses.isEmpty()) {
+                if (server.rtspPort == 0)
+                    server.rtspPort = freePortOn({QHostAddress(server.lanAddress), QHostAddress(server.wanAddress)});
+                continue;
+            }
+            RtspService::ServerSpec spec;
+            spec.serverId = server.id;
+            spec.pardex = !server.isAxis();
+            spec.login = server.isAxis() ? account.cameraLogin : m_scenario.pardexLogin;
+            spec.password = server.isAxis() ? account.cameraPassword : m_scenario.pardexPassword;
+            for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id))
+                spec.titles.insert(camera->cameraNumber, camera->title);
+            spec.addresses = addresses;
+            spec.port = server.rtspPort;
+            QString err;
+            if (!m_rtsp->addServer(spec, &err)) {
+                *error = QStringLiteral("RTSP of %1: %2").arg(server.id, err);
+                return false;
+            }
+            server.rtspPort = spec.port;
+            m_rtsp->setStalled(server.id, server.fault.kind == Fault::Kind::StallRtsp);
+            for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id))
+                cameraChanged(server.id, camera->cameraNumber);
+        }
+    }
     return true;
 }
 
@@ -139,6 +209,12 @@ void Simulator::setServerFault(const QString &serverId, const Fault &fault)
     if (!server)
         throw std::invalid_argument("unknown server id");
     server->fault = fault;
+    if (AxisServer *axis = m_axis.value(serverId))
+        axis->setFault(fault);
+    if (PardexController *pardex = m_pardex.value(serverId))
+        pardex->setFault(fault);
+    if (m_rtsp)
+        m_rtsp->setStalled(serverId, fault.kind == Fault::Kind::StallRtsp);
     m_log->add(QStringLiteral("fault"), {{QStringLiteral("target"), serverId},
                                          {QStringLiteral("fault"), fault.toJson()}});
 }
@@ -160,8 +236,16 @@ void Simulator::clearFaults()
     }
 }
 
-std::optional<CameraSimState> Simulator::cameraState(const QString &, int) const
+std::optional<CameraSimState> Simulator::cameraState(const QString &serverId, int cameraNumber) const
 {
+    if (const AxisServer *axis = m_axis.value(serverId)) {
+        if (const SimulatedCamera *camera = axis->camera(cameraNumber))
+            return camera->state();
+    }
+    if (const PardexController *pardex = m_pardex.value(serverId)) {
+        if (pardex->camera() && cameraNumber == 1)
+            return pardex->camera()->state();
+    }
     return std::nullopt;
 }
 
@@ -173,21 +257,52 @@ std::optional<CameraSimState> Simulator::cameraState(const QString &title) const
     return cameraState(camera->serverId, camera->cameraNumber);
 }
 
-bool Simulator::ioPortActive(const QString &, int) const
+bool Simulator::ioPortActive(const QString &serverId, int port) const
 {
-    return false;
+    const AxisServer *axis = m_axis.value(serverId);
+    return axis && axis->ioPortActive(port);
 }
 
-int Simulator::restartCount(const QString &) const
+int Simulator::restartCount(const QString &serverId) const
 {
+    if (const AxisServer *axis = m_axis.value(serverId))
+        return axis->restartCount();
+    if (const PardexController *pardex = m_pardex.value(serverId))
+        return pardex->restartCount();
     return 0;
 }
 
 QJsonObject Simulator::stateJson() const
 {
-    return {};
+    QJsonArray cameras;
+    QJsonObject servers;
+    for (const AccountConfig &account : m_scenario.accounts) {
+        for (const ServerConfig &server : account.servers) {
+            QJsonObject s = server.toJson();
+            if (const AxisServer *axis = m_axis.value(server.id)) {
+                QJsonArray ports;
+                for (int i = 0; i < server.ioPortCount; ++i)
+                    ports.append(axis->ioPortActive(i));
+                s.insert(QStringLiteral("ioPorts"), ports);
+                s.insert(QStringLiteral("commandConnections"), axis->commandConnectionCount());
+            }
+            s.insert(QStringLiteral("restarts"), restartCount(server.id));
+            servers.insert(server.id, s);
+        }
+        for (const CameraConfig &camera : account.cameras) {
+            if (const auto state = cameraState(camera.serverId, camera.cameraNumber))
+                cameras.append(state->toJson());
+        }
+    }
+    return {{QStringLiteral("cameras"), cameras}, {QStringLiteral("servers"), servers}};
 }
 
-void Simulator::cameraChanged(const QString &, int) {}
+void Simulator::cameraChanged(const QString &serverId, int cameraNumber)
+{
+    if (!m_rtsp)
+        return;
+    if (const auto state = cameraState(serverId, cameraNumber))
+        m_rtsp->setOverlayText(serverId, cameraNumber, state->overlayText());
+}
 
 } // namespace sim
