@@ -1,0 +1,167 @@
+#include "data/signin_repository/sign_repository.h"
+
+#include "exceptions/auth_exception.h"
+#include "exceptions/login_exception.h"
+#include "exceptions/orvanto_error.h"
+#include "settings/settings.h"
+#include "utils/json.h"
+
+#include <exception>
+
+namespace {
+const QString kCredentialsKey = QStringLiteral("credentials");
+const QString kHelpdeskCredentialsKey = QStringLiteral("helpdeskCredentials");
+
+QString stringAt(const nlohmann::ordered_json &object, const char *key)
+{
+    return json::requireString(object, key);
+}
+} // namespace
+
+SignRepository::SignRepository()
+    : SignRepository(Settings::current().supportSite, KeyValueStore::instance())
+{
+}
+
+SignRepository::SignRepository(QUrl supportSite, KeyValueStore &store)
+    : m_supportSite(std::move(supportSite))
+    , m_store(store)
+    , m_client(HttpClient::withTimeouts().acceptingAnyStatus())
+{
+}
+
+QUrl SignRepository::endpoint(const QString &query) const
+{
+    QUrl url = m_supportSite;
+    url.setPath(QStringLiteral("/"));
+    url.setQuery(query);
+    return url;
+}
+
+QCoro::Task<QString> SignRepository::getHelpdeskLoginFormNonce()
+{
+    // With the same time-out as the sign-in itself: a site that never answers must not leave the
+    // sign-in waiting forever.
+    const HttpResponse response = co_await HttpClient::withTimeouts().get(
+        endpoint(QStringLiteral("api-orvantoplus=get-wc-login-form-nonce")));
+    if (response.status != 200)
+        throw LoginException();
+    const auto body = json::parse(response.body);
+    if (!body.is_object())
+        throw FormatError(QStringLiteral("The nonce answer is not a JSON object"));
+    const auto success = body.find("success");
+    if (success == body.end() || !success->is_boolean() || !success->get<bool>())
+        throw LoginException();
+    const auto data = body.find("data");
+    if (data == body.end() || data->is_null())
+        throw LoginException();
+    if (!data->is_object())
+        throw FormatError(QStringLiteral("The nonce answer's \"data\" is not an object"));
+    const auto nonce = data->find("nonce");
+    if (nonce == data->end() || nonce->is_null())
+        throw LoginException();
+    if (!nonce->is_string())
+        throw FormatError(QStringLiteral("The nonce is not a text"));
+    co_return QString::fromStdString(nonce->get<std::string>());
+}
+
+QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(QString login, QString password)
+{
+    const QString nonce = co_await getHelpdeskLoginFormNonce();
+    const HttpClient::FormFields form = {
+        {QStringLiteral("username"), login},
+        {QStringLiteral("password"), password},
+        {QStringLiteral("woocommerce-login-nonce"), nonce},
+        {QStringLiteral("login"), QStringLiteral("Identification")},
+    };
+    const HttpResponse response =
+        co_await m_client.postMultipart(endpoint(QStringLiteral("page_id=9&api-orvantoplus=login")), form);
+    if (response.status != 200)
+        throw LoginException();
+
+    const auto body = json::parse(response.body);
+    if (!json::requireBool(body, "success"))
+        throw LoginException();
+    const auto &data = json::require(body, "data");
+    const auto &cameras = json::require(data, "camerasCredentials");
+    const auto &cookie = json::require(data, "authCookie");
+    SignedIn records{
+        Credentials{stringAt(cameras, "login"), stringAt(cameras, "password")},
+        HelpdeskCredentials{stringAt(cookie, "name") + QLatin1Char('=') + stringAt(cookie, "value"),
+                            stringAt(data, "customerId"), login},
+    };
+    co_return records;
+}
+
+QCoro::Task<> SignRepository::storeCredentials(SignedIn records)
+{
+    // The two entries must describe the same account: when the second write fails, the first is
+    // put back as it was.
+    const std::optional<QString> previous = co_await m_store.read(kCredentialsKey);
+    co_await m_store.write(kCredentialsKey, records.credentials.toString());
+    std::exception_ptr failure;
+    try {
+        co_await m_store.write(kHelpdeskCredentialsKey, records.helpdeskCredentials.toString());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    try {
+        if (previous)
+            co_await m_store.write(kCredentialsKey, *previous);
+        else
+            co_await m_store.remove(kCredentialsKey);
+    } catch (...) {
+        // The first failure is the one to report.
+    }
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SignRepository::login(QString login, QString password)
+{
+    SignedIn records = co_await handleHelpdeskLogin(std::move(login), std::move(password));
+    co_await storeCredentials(std::move(records));
+}
+
+QCoro::Task<Credentials> SignRepository::getCredentials()
+{
+    const std::optional<Credentials> credentials = co_await fetchCredentials();
+    if (!credentials)
+        throw AuthException();
+    co_return *credentials;
+}
+
+QCoro::Task<std::optional<Credentials>> SignRepository::fetchCredentials()
+{
+    const std::optional<QString> text = co_await m_store.read(kCredentialsKey);
+    if (!text)
+        co_return std::nullopt;
+    co_return Credentials::fromJson(json::parse(*text));
+}
+
+QCoro::Task<std::optional<HelpdeskCredentials>> SignRepository::getHelpdeskCredentials()
+{
+    const std::optional<QString> text = co_await m_store.read(kHelpdeskCredentialsKey);
+    if (!text)
+        co_return std::nullopt;
+    co_return HelpdeskCredentials::fromJson(json::parse(*text));
+}
+
+QCoro::Task<> SignRepository::clearUserConnection()
+{
+    co_await m_store.removeAll();
+}
+
+QCoro::Task<QString> getAuthCookie(KeyValueStore &store)
+{
+    const std::optional<QString> text = co_await store.read(kHelpdeskCredentialsKey);
+    if (!text)
+        throw AuthException();
+    co_return json::requireString(json::parse(*text), "authCookie");
+}
+
+QCoro::Task<QString> getAuthCookie()
+{
+    co_return co_await getAuthCookie(KeyValueStore::instance());
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/store/secret_store.h"
+
+#include <QMap>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+/// The program's persistent key-value store of texts, one per operating-system user.
+///
+/// Plain entries live in one JSON file (an object of texts), "store.json" in the user's data
+/// directory, rewritten atomically on every write (a crash leaves the old or the new file, never
+/// a torn one). Keys are only JSON members, never file names. The two secret entries,
+/// "credentials" and "helpdeskCredentials", live only in the credential vault (SecretStore),
+/// never in the file. A file that cannot be read is moved aside ("store.json.unreadable-<time>")
+/// with a warning and the store starts empty.
+///
+/// Loaded on first use; every caller of the process shares `instance()`. Failures throw
+/// OrvantoError.
+class KeyValueStore
+{
+public:
+    KeyValueStore(QString filePath, SecretStore secrets);
+
+    /// The process's store: defaultFilePath() and the default vault service.
+    static KeyValueStore &instance();
+    /// "<AppDataLocation>/store.json".
+    static QString defaultFilePath();
+    /// Whether the entry lives in the vault.
+    static bool isSecretKey(const QString &key);
+
+    const QString &filePath() const { return m_filePath; }
+    const SecretStore &secrets() const { return m_secrets; }
+
+    /// The stored text, or no value.
+    QCoro::Task<std::optional<QString>> read(QString key);
+    /// Completes once the value is on disk (or in the vault).
+    QCoro::Task<> write(QString key, QString value);
+    /// Removes one entry; an absent one is fine.
+    QCoro::Task<> remove(QString key);
+    /// Removes every entry: every key of the file and both vault entries.
+    QCoro::Task<> removeAll();
+
+private:
+    void ensureLoaded();
+    void save(const QMap<QString, QString> &values);
+    void setAside(const QString &reason);
+
+    QString m_filePath;
+    SecretStore m_secrets;
+    bool m_loaded = false;
+    /// Set when an unreadable file could not be moved aside: it must not be overwritten.
+    QString m_blocked;
+    QMap<QString, QString> m_values;
+};

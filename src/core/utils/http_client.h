@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+/// One HTTP answer: its status, its headers and its whole body.
+struct HttpResponse {
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    /// The first header of that name (case-insensitive), or an empty array.
+    QByteArray header(const QByteArray &name) const;
+};
+
+/// A small HTTP client value: a per-client policy over one QNetworkAccessManager per thread.
+///
+/// Policy:
+/// - time-out: none, or an inactivity deadline that covers connecting, sending and receiving
+///   (it restarts whenever bytes move); when it fires the request is aborted and the failure is a
+///   TransportError whose timedOut() is true;
+/// - which statuses count as answers (by default 200 to 299); another status is a TransportError.
+///
+/// A reply that carries an HTTP status is an answer; no connection, a refused or reset
+/// connection, a TLS failure or a time-out is a TransportError (it carries no status). URLs must
+/// be built with QUrl setters; a URL whose host is not a valid host name or IP address is refused
+/// with a TransportError before anything is sent. No cookie is ever stored or sent on its own:
+/// callers that need one pass a "Cookie" header. Redirects are followed unless they lead from
+/// https to http. Usable from any thread with an event loop; operations are coroutines.
+class HttpClient
+{
+public:
+    using Headers = std::vector<std::pair<QByteArray, QByteArray>>;
+    /// One text field of a multipart/form-data body: name and value (sent as UTF-8).
+    using FormFields = std::vector<std::pair<QString, QString>>;
+    using StatusFilter = std::function<bool(int status)>;
+
+    static constexpr std::chrono::milliseconds kDefaultTimeout{2000};
+
+    /// No time-out; statuses 200 to 299 are answers.
+    HttpClient() = default;
+    explicit HttpClient(std::optional<std::chrono::milliseconds> timeout,
+                        StatusFilter isAnswer = isSuccess);
+
+    /// The client of every request to the support site and to the camera servers: 2-second
+    /// time-outs; statuses 200 to 299 are answers.
+    static HttpClient withTimeouts();
+
+    static bool isSuccess(int status) { return status >= 200 && status <= 299; }
+    static bool anyStatus(int) { return true; }
+
+    /// A copy of this client that takes every status as an answer.
+    HttpClient acceptingAnyStatus() const;
+
+    std::optional<std::chrono::milliseconds> timeout() const { return m_timeout; }
+
+    QCoro::Task<HttpResponse> get(QUrl url, Headers headers = {}) const;
+    /// POST with a text body; `contentType` is sent as the Content-Type header.
+    QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, QByteArray contentType,
+                                   Headers headers = {}) const;
+    /// POST of a multipart/form-data form made of text fields, in the order given.
+    QCoro::Task<HttpResponse> postMultipart(QUrl url, FormFields fields, Headers headers = {}) const;
+
+    /// Whether `url` is http(s) with a host that is a valid host name or IP address.
+    static bool isValidTarget(const QUrl &url);
+
+private:
+    std::optional<std::chrono::milliseconds> m_timeout;
+    StatusFilter m_isAnswer = isSuccess;
+};
