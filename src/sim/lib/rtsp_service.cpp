@@ -1,31 +1,498 @@
 #include "rtsp_service.h"
 
+#include "http_message.h"
+#include "loopback_ports.h"
+
+#include <QJsonArray>
+#include <QMetaObject>
+#include <QUrlQuery>
+
+#pragma push_macro("signals")
+#undef signals
+#include <gst/gst.h>
+#include <gst/rtsp-server/rtsp-server.h>
+#pragma pop_macro("signals")
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 namespace sim {
+
+namespace {
+
+// Small and slow on purpose: the machine that runs the tests has two cores.
+constexpr int kWidth = 352;
+constexpr int kHeight = 288;
+constexpr int kFps = 10;
+constexpr int kRefreshMs = 200;
+
+const char *const kRole = "viewer";
+
+struct FactoryInfo;
+
+} // namespace
 
 struct RtspService::Private
 {
+    RtspService *q = nullptr;
+    GMainContext *context = nullptr;
+    GMainLoop *loop = nullptr;
+    std::thread thread;
+    GSource *refresh = nullptr;
+
+    struct Server
+    {
+        GstRTSPServer *server = nullptr;
+        guint source = 0;
+        QString serverId;
+        QString login;
+        QString password;
+    };
+    std::vector<Server *> servers;
+
+    struct Stream
+    {
+        GWeakRef overlay;
+        GWeakRef videoValve;
+        GWeakRef audioValve;
+        QString key;
+        QString serverId;
+        QString shownText;
+        bool shownStalled = false;
+    };
+    std::mutex mutex; // guards everything below
+    QHash<QString, QString> texts;
+    QSet<QString> stalled;
+    std::vector<Stream *> streams;
+
+    void post(QJsonObject event)
+    {
+        QMetaObject::invokeMethod(q, [q = q, event] { Q_EMIT q->event(event); }, Qt::QueuedConnection);
+    }
+    static QString key(const QString &serverId, int camera)
+    {
+        return serverId + QLatin1Char('#') + QString::number(camera);
+    }
+    void refreshStreams();
 };
+
+namespace {
+
+struct FactoryInfo
+{
+    RtspService::Private *d = nullptr;
+    QString serverId;
+    bool pardex = false;
+    QMap<int, QString> titles;
+};
+
+struct SimMediaFactory
+{
+    GstRTSPMediaFactory parent;
+    FactoryInfo *info;
+};
+
+struct SimMediaFactoryClass
+{
+    GstRTSPMediaFactoryClass parent_class;
+};
+
+GType sim_media_factory_get_type();
+G_DEFINE_TYPE(SimMediaFactory, sim_media_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
+
+int cameraOfUrl(const FactoryInfo *info, const GstRTSPUrl *url)
+{
+    if (info->pardex || !url->query)
+        return 1;
+    const QUrlQuery query(QString::fromUtf8(url->query));
+    if (!query.hasQueryItem(QStringLiteral("camera")))
+        return 1;
+    bool ok = false;
+    const int camera = query.queryItemValue(QStringLiteral("camera")).toInt(&ok);
+    return ok ? camera : -1;
+}
+
+gchar *simGenKey(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
+{
+    const FactoryInfo *info = reinterpret_cast<SimMediaFactory *>(factory)->info;
+    return g_strdup_printf("%s%s#%d", qPrintable(info->serverId), url->abspath, cameraOfUrl(info, url));
+}
+
+GstElement *simCreateElement(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
+{
+    const FactoryInfo *info = reinterpret_cast<SimMediaFactory *>(factory)->info;
+    const int camera = cameraOfUrl(info, url);
+    if (!info->titles.contains(camera))
+        return nullptr;
+    const QByteArray launch = QStringLiteral(
+        "( videotestsrc is-live=true pattern=ball ! video/x-raw,width=%1,height=%2,framerate=%3/1 "
+        "! textoverlay name=overlay font-desc=\"Sans 10\" valignment=top halignment=left line-alignment=left "
+        "shaded-background=true ! timeoverlay valignment=bottom halignment=right font-desc=\"Sans 8\" "
+        "! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%3 bitrate=300 "
+        "! video/x-h264,profile=baseline ! valve name=vvalve ! rtph264pay name=pay0 pt=96 config-interval=1 "
+        "audiotestsrc is-live=true wave=sine freq=440 volume=0.05 samplesperbuffer=400 "
+        "! audio/x-raw,rate=8000,channels=1 ! alawenc ! valve name=avalve ! rtppcmapay name=pay1 pt=8 )")
+                                 .arg(kWidth)
+                                 .arg(kHeight)
+                                 .arg(kFps)
+                                 .toUtf8();
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_launch_full(launch.constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
+    if (!bin) {
+        qWarning("orvanto-sim: RTSP pipeline: %s", error ? error->message : "?");
+        g_clear_error(&error);
+        return nullptr;
+    }
+    g_clear_error(&error);
+    auto *stream = new RtspService::Private::Stream;
+    stream->key = RtspService::Private::key(info->serverId, camera);
+    stream->serverId = info->serverId;
+    GstElement *overlay = gst_bin_get_by_name(GST_BIN(bin), "overlay");
+    GstElement *vvalve = gst_bin_get_by_name(GST_BIN(bin), "vvalve");
+    GstElement *avalve = gst_bin_get_by_name(GST_BIN(bin), "avalve");
+    g_weak_ref_init(&stream->overlay, overlay);
+    g_weak_ref_init(&stream->videoValve, vvalve);
+    g_weak_ref_init(&stream->audioValve, avalve);
+    {
+        std::lock_guard lock(info->d->mutex);
+        stream->shownText = info->d->texts.value(stream->key, info->titles.value(camera));
+        stream->shownStalled = info->d->stalled.contains(info->serverId);
+        g_object_set(overlay, "text", stream->shownText.toUtf8().constData(), nullptr);
+        g_object_set(vvalve, "drop", gboolean(stream->shownStalled), nullptr);
+        g_object_set(avalve, "drop", gboolean(stream->shownStalled), nullptr);
+        info->d->streams.push_back(stream);
+    }
+    gst_object_unref(overlay);
+    gst_object_unref(vvalve);
+    gst_object_unref(avalve);
+    return bin;
+}
+
+void sim_media_factory_finalize(GObject *object)
+{
+    delete reinterpret_cast<SimMediaFactory *>(object)->info;
+    G_OBJECT_CLASS(sim_media_factory_parent_class)->finalize(object);
+}
+
+void sim_media_factory_class_init(SimMediaFactoryClass *klass)
+{
+    G_OBJECT_CLASS(klass)->finalize = sim_media_factory_finalize;
+    GST_RTSP_MEDIA_FACTORY_CLASS(klass)->create_element = simCreateElement;
+    GST_RTSP_MEDIA_FACTORY_CLASS(klass)->gen_key = simGenKey;
+}
+
+void sim_media_factory_init(SimMediaFactory *factory)
+{
+    factory->info = nullptr;
+}
+
+GstRTSPMediaFactory *newFactory(FactoryInfo *info)
+{
+    auto *factory = static_cast<SimMediaFactory *>(g_object_new(sim_media_factory_get_type(), nullptr));
+    factory->info = info;
+    auto *f = reinterpret_cast<GstRTSPMediaFactory *>(factory);
+    gst_rtsp_media_factory_set_shared(f, TRUE);
+    gst_rtsp_media_factory_add_role(f, kRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                    GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    return f;
+}
+
+QJsonObject describeRequest(RtspService::Private::Server *server, GstRTSPContext *ctx, const char *what)
+{
+    QJsonObject event{{QStringLiteral("server"), server->serverId}, {QStringLiteral("event"), QString::fromLatin1(what)}};
+    if (ctx->uri) {
+        event.insert(QStringLiteral("path"), QString::fromUtf8(ctx->uri->abspath));
+        event.insert(QStringLiteral("query"), QString::fromUtf8(ctx->uri->query ? ctx->uri->query : ""));
+        event.insert(QStringLiteral("address"), QString::fromUtf8(ctx->uri->host ? ctx->uri->host : ""));
+    }
+    if (ctx->request) {
+        gchar *value = nullptr;
+        QByteArray header;
+        if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_AUTHORIZATION, &value, 0) == GST_RTSP_OK)
+            header = value;
+        bool valid = false;
+        event.insert(QStringLiteral("authorization"),
+                     checkBasicAuthorization(header, server->login, server->password, &valid));
+    }
+    return event;
+}
+
+GstRTSPStatusCode onPreDescribe(GstRTSPClient *, GstRTSPContext *ctx, gpointer data)
+{
+    auto *server = static_cast<RtspService::Private::Server *>(data);
+    RtspService::Private *d = static_cast<RtspService::Private *>(g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
+    d->post(describeRequest(server, ctx, "describe"));
+    return GST_RTSP_STS_OK;
+}
+
+GstRTSPStatusCode onPrePlay(GstRTSPClient *, GstRTSPContext *ctx, gpointer data)
+{
+    auto *server = static_cast<RtspService::Private::Server *>(data);
+    RtspService::Private *d = static_cast<RtspService::Private *>(g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
+    d->post(describeRequest(server, ctx, "play"));
+    return GST_RTSP_STS_OK;
+}
+
+GstRTSPStatusCode onPreTeardown(GstRTSPClient *, GstRTSPContext *ctx, gpointer data)
+{
+    auto *server = static_cast<RtspService::Private::Server *>(data);
+    RtspService::Private *d = static_cast<RtspService::Private *>(g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
+    d->post(describeRequest(server, ctx, "teardown"));
+    return GST_RTSP_STS_OK;
+}
+
+void onClosed(GstRTSPClient *, gpointer data)
+{
+    auto *server = static_cast<RtspService::Private::Server *>(data);
+    RtspService::Private *d = static_cast<RtspService::Private *>(g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
+    d->post({{QStringLiteral("server"), server->serverId}, {QStringLiteral("event"), QStringLiteral("closed")}});
+}
+
+void onClientConnected(GstRTSPServer *, GstRTSPClient *client, gpointer data)
+{
+    auto *server = static_cast<RtspService::Private::Server *>(data);
+    RtspService::Private *d = static_cast<RtspService::Private *>(g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
+    d->post({{QStringLiteral("server"), server->serverId}, {QStringLiteral("event"), QStringLiteral("connected")}});
+    g_signal_connect(client, "pre-describe-request", G_CALLBACK(onPreDescribe), server);
+    g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), server);
+    g_signal_connect(client, "pre-teardown-request", G_CALLBACK(onPreTeardown), server);
+    g_signal_connect(client, "closed", G_CALLBACK(onClosed), server);
+}
+
+GstRTSPFilterResult removeClient(GstRTSPServer *, GstRTSPClient *, gpointer)
+{
+    return GST_RTSP_FILTER_REMOVE;
+}
+
+} // namespace
+
+void RtspService::Private::refreshStreams()
+{
+    std::lock_guard lock(mutex);
+    for (auto it = streams.begin(); it != streams.end();) {
+        Stream *stream = *it;
+        GObject *overlay = static_cast<GObject *>(g_weak_ref_get(&stream->overlay));
+        if (!overlay) {
+            g_weak_ref_clear(&stream->overlay);
+            g_weak_ref_clear(&stream->videoValve);
+            g_weak_ref_clear(&stream->audioValve);
+            delete stream;
+            it = streams.erase(it);
+            continue;
+        }
+        const QString text = texts.value(stream->key, stream->shownText);
+        if (text != stream->shownText) {
+            g_object_set(overlay, "text", text.toUtf8().constData(), nullptr);
+            stream->shownText = text;
+        }
+        g_object_unref(overlay);
+        const bool stall = stalled.contains(stream->serverId);
+        if (stall != stream->shownStalled) {
+            for (GWeakRef *ref : {&stream->videoValve, &stream->audioValve}) {
+                if (GObject *valve = static_cast<GObject *>(g_weak_ref_get(ref))) {
+                    g_object_set(valve, "drop", gboolean(stall), nullptr);
+                    g_object_unref(valve);
+                }
+            }
+            stream->shownStalled = stall;
+        }
+        ++it;
+    }
+}
 
 RtspService::RtspService(QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
+    d->q = this;
 }
 
-RtspService::~RtspService() = default;
-
-bool RtspService::start(QString *)
+RtspService::~RtspService()
 {
+    if (!d->loop)
+        return;
+    struct Shutdown
+    {
+        Private *d;
+    };
+    auto *shutdown = new Shutdown{d.get()};
+    g_main_context_invoke_full(
+        d->context, G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            Private *d = static_cast<Shutdown *>(data)->d;
+            for (Private::Server *s : d->servers) {
+                gst_rtsp_server_client_filter(s->server, removeClient, nullptr);
+                if (GSource *source = g_main_context_find_source_by_id(d->context, s->source))
+                    g_source_destroy(source);
+            }
+            // Let the sessions wind down before the loop stops.
+            GSource *timeout = g_timeout_source_new(300);
+            g_source_set_callback(
+                timeout, [](gpointer loop) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop *>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                d->loop, nullptr);
+            g_source_attach(timeout, d->context);
+            g_source_unref(timeout);
+            return G_SOURCE_REMOVE;
+        },
+        shutdown, [](gpointer data) { delete static_cast<Shutdown *>(data); });
+    d->thread.join();
+    if (d->refresh) {
+        g_source_destroy(d->refresh);
+        g_source_unref(d->refresh);
+    }
+    for (Private::Server *s : d->servers) {
+        g_object_unref(s->server);
+        delete s;
+    }
+    {
+        std::lock_guard lock(d->mutex);
+        for (Private::Stream *stream : d->streams) {
+            g_weak_ref_clear(&stream->overlay);
+            g_weak_ref_clear(&stream->videoValve);
+            g_weak_ref_clear(&stream->audioValve);
+            delete stream;
+        }
+        d->streams.clear();
+    }
+    g_main_loop_unref(d->loop);
+    g_main_context_unref(d->context);
+}
+
+bool RtspService::start(QString *error)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    for (const char *element : {"videotestsrc", "textoverlay", "timeoverlay", "videoconvert", "x264enc",
+                                "rtph264pay", "audiotestsrc", "alawenc", "rtppcmapay", "valve"}) {
+        GstElementFactory *factory = gst_element_factory_find(element);
+        if (!factory) {
+            *error = QStringLiteral("GStreamer element %1 is missing (see scripts/setup.sh)")
+                         .arg(QLatin1String(element));
+            return false;
+        }
+        gst_object_unref(factory);
+    }
+    d->context = g_main_context_new();
+    d->loop = g_main_loop_new(d->context, FALSE);
+    d->refresh = g_timeout_source_new(kRefreshMs);
+    g_source_set_callback(
+        d->refresh, [](gpointer data) -> gboolean {
+            static_cast<Private *>(data)->refreshStreams();
+            return G_SOURCE_CONTINUE;
+        },
+        d.get(), nullptr);
+    g_source_attach(d->refresh, d->context);
+    std::mutex started;
+    std::condition_variable cv;
+    bool running = false;
+    d->thread = std::thread([this, &started, &cv, &running] {
+        g_main_context_push_thread_default(d->context);
+        GSource *idle = g_idle_source_new();
+        struct Signal
+        {
+            std::mutex *m;
+            std::condition_variable *cv;
+            bool *running;
+        } signal{&started, &cv, &running};
+        g_source_set_callback(
+            idle, [](gpointer data) -> gboolean {
+                auto *s = static_cast<Signal *>(data);
+                std::lock_guard lock(*s->m);
+                *s->running = true;
+                s->cv->notify_all();
+                return G_SOURCE_REMOVE;
+            },
+            &signal, nullptr);
+        g_source_attach(idle, d->context);
+        g_source_unref(idle);
+        g_main_loop_run(d->loop);
+        g_main_context_pop_thread_default(d->context);
+    });
+    std::unique_lock lock(started);
+    cv.wait(lock, [&] { return running; });
     return true;
 }
 
-bool RtspService::addServer(ServerSpec &, QString *)
+bool RtspService::addServer(ServerSpec &spec, QString *error)
 {
-    return true;
+    GstRTSPMountPoints *mounts = gst_rtsp_mount_points_new();
+    const QStringList paths = spec.pardex
+                                  ? QStringList{QStringLiteral("/ch1-s1"), QStringLiteral("/ch1-s2")}
+                                  : QStringList{QStringLiteral("/axis-media/media.amp")};
+    for (const QString &path : paths) {
+        auto *info = new FactoryInfo{d.get(), spec.serverId, spec.pardex, spec.titles};
+        gst_rtsp_mount_points_add_factory(mounts, path.toUtf8().constData(), newFactory(info));
+    }
+    GstRTSPAuth *auth = gst_rtsp_auth_new();
+    GstRTSPToken *token = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kRole, nullptr);
+    gchar *basic = gst_rtsp_auth_make_basic(spec.login.toUtf8().constData(), spec.password.toUtf8().constData());
+    gst_rtsp_auth_add_basic(auth, basic, token);
+    g_free(basic);
+    gst_rtsp_token_unref(token);
+
+    bool ok = false;
+    const bool ephemeral = spec.port == 0;
+    for (int attempt = 0; attempt < (ephemeral ? 10 : 1) && !ok; ++attempt) {
+        const quint16 port = ephemeral ? freePortOn(spec.addresses) : spec.port;
+        std::vector<Private::Server *> bound;
+        ok = port != 0;
+        for (const QHostAddress &address : spec.addresses) {
+            if (!ok)
+                break;
+            auto *s = new Private::Server;
+            s->server = gst_rtsp_server_new();
+            s->serverId = spec.serverId;
+            s->login = spec.login;
+            s->password = spec.password;
+            g_object_set_data(G_OBJECT(s->server), "orvanto-d", d.get());
+            gst_rtsp_server_set_address(s->server, address.toString().toUtf8().constData());
+            gst_rtsp_server_set_service(s->server, QByteArray::number(port).constData());
+            gst_rtsp_server_set_mount_points(s->server, mounts);
+            gst_rtsp_server_set_auth(s->server, auth);
+            g_signal_connect(s->server, "client-connected", G_CALLBACK(onClientConnected), s);
+            s->source = gst_rtsp_server_attach(s->server, d->context);
+            bound.push_back(s);
+            ok = s->source != 0;
+        }
+        if (ok) {
+            spec.port = port;
+            d->servers.insert(d->servers.end(), bound.begin(), bound.end());
+        } else {
+            for (Private::Server *s : bound) {
+                if (s->source)
+                    if (GSource *source = g_main_context_find_source_by_id(d->context, s->source))
+                        g_source_destroy(source);
+                g_object_unref(s->server);
+                delete s;
+            }
+        }
+    }
+    g_object_unref(mounts);
+    g_object_unref(auth);
+    if (!ok)
+        *error = QStringLiteral("cannot listen for RTSP");
+    return ok;
 }
 
-void RtspService::setOverlayText(const QString &, int, const QString &) {}
+void RtspService::setOverlayText(const QString &serverId, int cameraNumber, const QString &text)
+{
+    std::lock_guard lock(d->mutex);
+    d->texts.insert(Private::key(serverId, cameraNumber), text);
+}
 
-void RtspService::setStalled(const QString &, bool) {}
+void RtspService::setStalled(const QString &serverId, bool stalled)
+{
+    std::lock_guard lock(d->mutex);
+    if (stalled)
+        d->stalled.insert(serverId);
+    else
+        d->stalled.remove(serverId);
+}
 
 } // namespace sim

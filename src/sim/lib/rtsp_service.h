@@ -36,12 +36,13 @@ public:
     void setOverlayText(const QString &serverId, int cameraNumber, const QString &text);
     void setStalled(const QString &serverId, bool stalled);
 
+    struct Private; // shared with the GStreamer callbacks
+
 Q_SIGNALS:
     /// An RTSP request or session change, delivered on the owner's thread.
     void event(const QJsonObject &event);
 
 private:
-    struct Private;
     std::unique_ptr<Private> d;
 };
 

@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QTextStream>
 
-#include <csignal>
-#include <cstdio>
 
 namespace sim {
 
@@ -87,8 +85,6 @@ int runCli(int argc, char **argv)
         << "support site (https): " << simulator.supportSiteHttpsUrl().toString() << "\n"
         << "CA certificate: " << simulator.caCertificateFile() << "\n";
     out.flush();
-    std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     return app.exec();
 }
 
