@@ -1,16 +1,52 @@
 #pragma once
 
+#include "model/camera/credentials.h"
+#include "model/camera/helpdesk_credentials.h"
+#include "view_model/user_state.h"
+
 #include <QObject>
+#include <QString>
 
 #include <QCoro/QCoroTask>
 
-/// The observable holder of the signed-in customer.
+#include <optional>
+
+/// The observable holder of the signed-in customer. Every change replaces the whole state and
+/// emits stateChanged. Each operation uses a new SignRepository (the support site of the current
+/// settings, the process's store).
 class UserViewModel : public QObject
 {
     Q_OBJECT
-public:
-    using QObject::QObject;
+    /// The support-site login for the drawer; empty until loaded.
+    Q_PROPERTY(QString helpdeskLogin READ helpdeskLogin NOTIFY stateChanged)
 
-    /// Whether a readable sign-in is stored; never fails.
+public:
+    explicit UserViewModel(QObject *parent = nullptr);
+
+    const UserState &state() const { return m_state; }
+    QString helpdeskLogin() const;
+
+    /// Whether a readable sign-in is stored: readable credentials, and a readable support-site
+    /// record if there is one. Never fails; needs no instance.
     static QCoro::Task<bool> checkUserConnection();
+
+    /// Signs in, then loads both records into the state. Failures pass on unchanged (TransportError,
+    /// LoginException, FormatError) and leave the state as it was.
+    QCoro::Task<> login(QString login, QString password);
+    /// The stored credentials, also set into the state; no value (state unchanged) when none.
+    QCoro::Task<std::optional<Credentials>> fetchCredentials();
+    void setCredentials(Credentials credentials);
+    /// Loads the stored support-site record into the state, when there is one.
+    QCoro::Task<> fetchHelpdeskCredentials();
+    void setHelpdeskCredentials(HelpdeskCredentials helpdeskCredentials);
+    /// Starts removing every stored entry and returns at once; the state keeps its records.
+    void clearUserConnection();
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void setState(UserState state);
+
+    UserState m_state;
 };
