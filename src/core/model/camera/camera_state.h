@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/camera/camera.h"
+#include "model/load_state.h"
+#include "model/video_quality.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+/// The per-camera state the screens show: reachability, the address in use, relays, and the
+/// viewer's settings. Immutable; compared by identity only.
+struct CameraState {
+    /// The fields copyWith may replace; an absent one keeps its old value.
+    struct Changes {
+        std::optional<QString> ip;
+        std::optional<bool> isFullScreen;
+        std::optional<bool> isMuted;
+        std::optional<LoadState<bool>> localConnection;
+        std::optional<std::array<std::optional<bool>, 4>> relays;
+        std::optional<LoadState<bool>> remoteConnection;
+        std::optional<VideoQuality> videoQuality;
+    };
+
+    std::shared_ptr<Camera> camera;
+    bool isMuted = false;
+    bool isFullScreen = false;
+    VideoQuality videoQuality = defaultVideoQuality;
+    /// The camera's lan or wan, whichever answered last; absent until one did.
+    std::optional<QString> ip;
+    LoadState<bool> localConnection;
+    LoadState<bool> remoteConnection;
+    /// Last known state of I/O ports 0 to 3 used as relays; unset until asked or read.
+    std::array<std::optional<bool>, 4> relays;
+
+    static CameraState fromCamera(std::shared_ptr<Camera> camera);
+    CameraState copyWith(const Changes &changes) const;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/camera/camera.h"
+
+#include <QString>
+
+#include <memory>
+
+class PardexControl;
+
+/// A camera behind a Pardex controller, which takes every command as an HTTP request.
+class CameraPardex : public Camera
+{
+public:
+    explicit CameraPardex(CameraRecord record);
+    ~CameraPardex() override;
+
+    /// Creates the controller client for the state's ip (which must be present); sends nothing.
+    void init(const CameraState &state);
+    void initHttp(QString host, std::int64_t port);
+    /// Null until init.
+    PardexControl *pardexControl() const { return m_pardexControl.get(); }
+
+    /// "rtsp://" with the Pardex controllers' login from the settings, the state's ip and rtspPort.
+    QString rtspBaseUrl(const CameraState &state) const;
+    /// The customer's credentials play no part: the controller has its own login.
+    QString rtspUrl(const CameraState &state, const Credentials &credentials,
+                    int position) const override;
+
+protected:
+    template<typename Feature, typename... Args>
+    void addFeature(Args &&...args)
+    {
+        addFeatureObject(std::make_unique<Feature>(*this, std::forward<Args>(args)...));
+    }
+
+private:
+    std::unique_ptr<PardexControl> m_pardexControl;
+};

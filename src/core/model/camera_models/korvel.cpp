@@ -1,0 +1,19 @@
+#include "model/camera_models/korvel.h"
+
+#include "model/camera_features/axis_grendo_light_camera.h"
+#include "model/camera_features/axis_merrow_joystick_camera.h"
+#include "model/camera_features/axis_merrow_zoomable_camera.h"
+#include "model/camera_features/axis_rail_camera.h"
+#include "model/camera_features/axis_relay_camera.h"
+#include "model/camera_features/on_off_camera.h"
+
+Korvel::Korvel(CameraRecord record)
+    : CameraAxis(std::move(record))
+{
+    addFeature<AxisRelayCamera>();
+    addFeature<OnOffCamera>();
+    addFeature<AxisRailCamera>();
+    addFeature<AxisMerrowJoystickCamera>();
+    addFeature<AxisGrendoLightCamera>(LightAtStart::on);
+    addFeature<AxisMerrowZoomableCamera>();
+}

@@ -1,0 +1,6 @@
+#include "model/camera_models/quiro.h"
+
+Quiro::Quiro(CameraRecord record)
+    : Vorel(std::move(record))
+{
+}
