@@ -52,6 +52,7 @@ private Q_SLOTS:
     void httpsIsTrustedOnlyThroughTheCa();
     void faults_data();
     void faults();
+    void controlEndpointSetsFaultsAndShowsEvents();
     void scenarioFileRoundTrips();
     void scenarioErrors_data();
     void scenarioErrors();
@@ -67,6 +68,7 @@ void TestSimSupportSite::initTestCase()
 {
     m_sim = std::make_unique<Simulator>(Scenario::demo());
     m_sim->setRtspEnabled(false);
+    m_sim->setControlEndpointEnabled(true);
     QString error;
     QVERIFY2(m_sim->start(&error), qPrintable(error));
     m_cookie = m_sim->scenario().accounts.first().cookie();
@@ -285,6 +287,28 @@ void TestSimSupportSite::faults()
     QCOMPARE(parse.error == QJsonParseError::NoError, jsonBody);
     // Cleared: the site answers again.
     QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce"))).status, 200);
+}
+
+void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
+{
+    QNetworkRequest put = requestTo(m_sim->controlUrl(), QStringLiteral("/faults/support"));
+    QCOMPARE(send(put, "PUT", R"({"kind":"status","status":502})").status, 200);
+    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/contact/"))).status, 502);
+    QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults")), "DELETE").status, 200);
+    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/contact/"))).status, 200);
+    QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults/nope")), "PUT", R"({"kind":"delay"})").status, 404);
+    QCOMPARE(send(put, "PUT", R"({"kind":"explode"})").status, 400);
+
+    const Reply events = send(requestTo(m_sim->controlUrl(), QStringLiteral("/events?kind=http")));
+    const QJsonArray array = QJsonDocument::fromJson(events.body).array();
+    QVERIFY(array.size() >= 2);
+    double previous = -1;
+    for (const QJsonValue &e : array) {
+        QCOMPARE(e.toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("http"));
+        QVERIFY(e.toObject().value(QStringLiteral("t")).toDouble() >= previous);
+        previous = e.toObject().value(QStringLiteral("t")).toDouble();
+    }
+    QCOMPARE(array.last().toObject().value(QStringLiteral("path")).toString(), QStringLiteral("/contact/"));
 }
 
 void TestSimSupportSite::scenarioFileRoundTrips()

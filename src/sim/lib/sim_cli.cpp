@@ -1,5 +1,6 @@
 #include "sim_cli.h"
 
+#include "control_endpoint.h"
 #include "simulator.h"
 
 #include <QCommandLineParser>
@@ -7,15 +8,51 @@
 #include <QFile>
 #include <QTextStream>
 
-
 namespace sim {
 
 namespace {
 
-const char *kHelpText = R"(
-orvanto-sim serves, on loopback, everything the Orvanto+ client talks to: the support site
-(sign-in, cameras configuration, pages), Axis video servers (VAPIX HTTP, TCP command port,
-RTSP) and Pardex controllers (HTTP commands, RTSP).
+const char *kDescription = R"(Serves on loopback everything the Orvanto+ client talks to: the support site
+(sign-in, cameras configuration, pages) over HTTP on 127.0.0.1 and HTTPS on localhost, Axis video
+servers (VAPIX HTTP, TCP command port, RTSP) and Pardex controllers (HTTP commands, RTSP). Each
+camera server listens on two addresses of 127.0.0.0/8: its "camera_lan" and its "camera_wan".)";
+
+const char *kScenarioHelp = R"(
+Demo scenario (--demo): one account, login "demo" (or "demo@orvanto.test"), password
+"demo-orvanto"; its camera servers' login is "operateur" / "cam-2468"; the Pardex controller's
+login is "admin" / "kt20481937". Cameras: Korvel, TARSEL-R (firmware 5.02), Pellam, Vorel and
+VorelRail on one P7304 server (cameras 1 and 2), TESSIL, Grendo, Fennor, FennorIp, Sellic,
+Pardex1, a Merrow that answers only at its internet address, a SellicIPHD that answers nowhere,
+and a TARSEL-HD whose server reports another MAC address. --print-demo writes it as JSON.
+
+Scenario file (--scenario FILE), JSON:
+{
+  "pardexControllerCredentials": {"login": "admin", "password": "kt20481937"},
+  "supportSite": {"fault": FAULT},                        optional
+  "accounts": [{
+    "login": "demo", "email": "demo@orvanto.test",        email optional, also accepted
+    "password": "...", "customerId": "1042",
+    "camerasCredentials": {"login": "...", "password": "..."},
+    "authCookie": {"name": "wordpress_logged_in_x", "value": "..."},
+    "servers": [{
+      "id": "p7304", "kind": "axis" | "pardex",
+      "productNumber": "P7304", "firmwareVersion": "5.10",  axis only
+      "mac": "00:40:8C:10:00:04",                  as the configuration gives it
+      "reportedMac": "...",                        optional: what the server says instead
+      "lan": "127.0.10.4", "wan": "127.0.20.4",    loopback addresses, distinct
+      "answersAt": "both" | "lan" | "wan" | "none",
+      "webPort": 0, "commandPort": 0, "rtspPort": 0,   0 or absent: ephemeral
+      "ioPorts": 4, "fault": FAULT                 optional
+    }],
+    "cameras": [{
+      "title": "Atelier B", "CamType": "VorelRail", "link": "...", "relais": "Poussoir",
+      "camera": 2, "server": "p7304",
+      "xml": {"mac": "raw text", ...}              optional: text written into the cameras
+    }]                                             configuration instead of the server's value
+  }]                                               (camera_lan, camera_wan, mac, web_port,
+}                                                  commande_port, rtsp_port)
+The cameras configuration lists each camera with its server's addresses and actual ports.
+
 )";
 
 } // namespace
@@ -25,27 +62,39 @@ int runCli(int argc, char **argv)
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orvanto-sim"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kHelpText));
+    parser.setApplicationDescription(QString::fromUtf8(kDescription) + QLatin1Char('\n')
+                                     + QString::fromUtf8(kScenarioHelp) + ControlEndpoint::usage());
     parser.addHelpOption();
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Serve the built-in demo scenario."));
+    const QCommandLineOption printDemo(QStringLiteral("print-demo"),
+                                       QStringLiteral("Print the demo scenario as JSON and exit."));
     const QCommandLineOption scenarioFile(QStringLiteral("scenario"), QStringLiteral("Serve the scenario in FILE."),
                                           QStringLiteral("FILE"));
     const QCommandLineOption supportPort(QStringLiteral("support-port"),
-                                         QStringLiteral("Plain HTTP port of the support site on 127.0.0.1."),
+                                         QStringLiteral("HTTP port of the support site on 127.0.0.1 (default: any)."),
                                          QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption httpsPort(QStringLiteral("support-https-port"),
-                                       QStringLiteral("HTTPS port of the support site on localhost."),
+                                       QStringLiteral("HTTPS port of the support site on localhost (default: any)."),
                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption controlPort(QStringLiteral("control-port"),
+                                         QStringLiteral("Port of the control endpoint on 127.0.0.1 (default: any)."),
+                                         QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
                                     QStringLiteral("Write the generated CA certificate (PEM) to FILE."),
                                     QStringLiteral("FILE"));
     const QCommandLineOption eventLog(QStringLiteral("event-log"),
                                       QStringLiteral("Append every event to FILE as JSON lines."),
                                       QStringLiteral("FILE"));
-    parser.addOptions({demo, scenarioFile, supportPort, httpsPort, caFile, eventLog});
+    const QCommandLineOption noRtsp(QStringLiteral("no-rtsp"), QStringLiteral("Serve no video streams."));
+    parser.addOptions({demo, printDemo, scenarioFile, supportPort, httpsPort, controlPort, caFile, eventLog, noRtsp});
     parser.process(app);
 
+    QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(printDemo)) {
+        out << Scenario::demo().toJson();
+        return 0;
+    }
     Scenario scenario;
     if (parser.isSet(scenarioFile)) {
         QFile file(parser.value(scenarioFile));
@@ -65,10 +114,25 @@ int runCli(int argc, char **argv)
         err << "orvanto-sim: give --demo or --scenario FILE (see --help)\n";
         return 2;
     }
+    const auto port = [&](const QCommandLineOption &option, quint16 *value) {
+        bool ok = false;
+        const uint n = parser.value(option).toUInt(&ok);
+        if (!ok || n > 65535) {
+            err << "orvanto-sim: --" << option.names().first() << " takes a port number\n";
+            return false;
+        }
+        *value = quint16(n);
+        return true;
+    };
+    quint16 support = 0, https = 0, control = 0;
+    if (!port(supportPort, &support) || !port(httpsPort, &https) || !port(controlPort, &control))
+        return 2;
 
     Simulator simulator(scenario);
-    simulator.setSupportSitePort(quint16(parser.value(supportPort).toUInt()));
-    simulator.setSupportSiteHttpsPort(quint16(parser.value(httpsPort).toUInt()));
+    simulator.setSupportSitePort(support);
+    simulator.setSupportSiteHttpsPort(https);
+    simulator.setControlEndpointEnabled(true, control);
+    simulator.setRtspEnabled(!parser.isSet(noRtsp));
     if (parser.isSet(caFile))
         simulator.setCaCertificateFile(parser.value(caFile));
     QString error;
@@ -80,10 +144,27 @@ int runCli(int argc, char **argv)
         err << "orvanto-sim: " << error << "\n";
         return 1;
     }
-    QTextStream out(stdout);
-    out << "support site: " << simulator.supportSiteUrl().toString() << "\n"
+    out << "support site:         " << simulator.supportSiteUrl().toString() << "\n"
         << "support site (https): " << simulator.supportSiteHttpsUrl().toString() << "\n"
-        << "CA certificate: " << simulator.caCertificateFile() << "\n";
+        << "CA certificate:       " << simulator.caCertificateFile() << "\n"
+        << "control endpoint:     " << simulator.controlUrl().toString() << "\n";
+    for (const AccountConfig &account : simulator.scenario().accounts) {
+        out << "account " << account.login << ":\n";
+        for (const CameraConfig &camera : account.cameras) {
+            const ServerConfig *server = simulator.scenario().server(camera.serverId);
+            out << QStringLiteral("  %1 %2 camera %3 on %4: lan %5 wan %6 (%7) web %8 command %9 rtsp %10\n")
+                       .arg(camera.title.leftJustified(20), camera.type.leftJustified(12))
+                       .arg(camera.cameraNumber)
+                       .arg(server->id, server->lanAddress, server->wanAddress,
+                            server->answersAtLan && server->answersAtWan ? QStringLiteral("both")
+                            : server->answersAtLan                       ? QStringLiteral("lan only")
+                            : server->answersAtWan                       ? QStringLiteral("wan only")
+                                                                         : QStringLiteral("offline"))
+                       .arg(server->webPort)
+                       .arg(server->commandPort)
+                       .arg(server->rtspPort);
+        }
+    }
     out.flush();
     return app.exec();
 }

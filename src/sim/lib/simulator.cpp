@@ -2,6 +2,7 @@
 
 #include "axis_server.h"
 #include "certificate_authority.h"
+#include "control_endpoint.h"
 #include "event_log.h"
 #include "rtsp_service.h"
 #include "pardex_controller.h"
@@ -69,6 +70,13 @@ bool Simulator::start(QString *error)
     }
     if (!startServers(&err))
         return false;
+    if (m_controlEnabled) {
+        m_control = new ControlEndpoint(this);
+        if (!m_control->start(m_controlPort, &err)) {
+            err = QStringLiteral("control endpoint: ") + err;
+            return false;
+        }
+    }
     m_started = true;
     m_log->add(QStringLiteral("started"), {{QStringLiteral("supportSite"), supportSiteUrl().toString()},
                                            {QStringLiteral("supportSiteHttps"), supportSiteHttpsUrl().toString()}});
@@ -171,7 +179,13 @@ QByteArray Simulator::caCertificatePem() const
 
 QUrl Simulator::controlUrl() const
 {
-    return {};
+    if (!m_control)
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QStringLiteral("127.0.0.1"));
+    url.setPort(m_control->port());
+    return url;
 }
 
 QList<QJsonObject> Simulator::events() const
