@@ -61,7 +61,13 @@ AxisServer::AxisServer(const Scenario *scenario, ServerConfig *config, const Acc
     }
 }
 
-AxisServer::~AxisServer() = default;
+AxisServer::~AxisServer()
+{
+    for (QTcpSocket *socket : std::as_const(m_commandSockets)) {
+        socket->disconnect(this);
+        socket->abort();
+    }
+}
 
 QList<QHostAddress> AxisServer::answeringAddresses() const
 {

@@ -25,7 +25,15 @@ Simulator::Simulator(Scenario scenario, QObject *parent)
     connect(m_log, &EventLog::eventAdded, this, &Simulator::eventLogged);
 }
 
-Simulator::~Simulator() = default;
+Simulator::~Simulator()
+{
+    // The servers point into the scenario and write to the log: they go first.
+    m_rtsp.reset();
+    delete m_control;
+    qDeleteAll(m_axis);
+    qDeleteAll(m_pardex);
+    delete m_site;
+}
 
 bool Simulator::setEventLogFile(const QString &path, QString *error)
 {
