@@ -181,6 +181,10 @@ void MpvPlayer::stop()
     m_active = false;
     m_started = false;
     m_watchdog.stop();
+    if (m_stalled) {
+        m_stalled = false;
+        emit stalledChanged();
+    }
     if (m_handle) {
         const char *args[] = {"stop", nullptr};
         mpv_command_async(m_handle.get(), 0, args);

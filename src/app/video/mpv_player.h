@@ -79,7 +79,7 @@ private:
     QUrl m_source;
     QString m_errorString;
     QTimer m_watchdog;
-    uint64_t m_entryId = 0;
+    int64_t m_entryId = 0;
     int m_volume = 100;
     int m_stallTimeout = 10000;
     bool m_active = false;

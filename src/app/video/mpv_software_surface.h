@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class MpvFrameRelay;
+class MpvPlayer;
+struct mpv_handle;
+struct mpv_render_context;
+
+/// Draws a player's picture through libmpv's software renderer: slow, but it works on any scene
+/// graph, including the software one that has no OpenGL.
+class MpvSoftwareSurface : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
+
+public:
+    explicit MpvSoftwareSurface(QQuickItem *parent = nullptr);
+    ~MpvSoftwareSurface() override;
+
+    MpvPlayer *player() const { return m_player; }
+    void setPlayer(MpvPlayer *player);
+
+signals:
+    void playerChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+
+private:
+    void createContext();
+    void freeContext();
+
+    QPointer<MpvPlayer> m_player;
+    std::shared_ptr<MpvFrameRelay> m_relay;
+    std::shared_ptr<mpv_handle> m_handle;
+    mpv_render_context *m_context = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "video/video_surface.h"
+
+#include "video/mpv_gl_surface.h"
+#include "video/mpv_player.h"
+#include "video/mpv_software_surface.h"
+
+#include <QLoggingCategory>
+#include <QQuickWindow>
+#include <QSGRectangleNode>
+#include <QSGRendererInterface>
+
+Q_DECLARE_LOGGING_CATEGORY(lcVideo)
+
+VideoSurface::VideoSurface(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+void VideoSurface::setPlayer(MpvPlayer *player)
+{
+    if (player == m_player)
+        return;
+    m_player = player;
+    bindSurface();
+    applyFillMode();
+    emit playerChanged();
+}
+
+void VideoSurface::setFillMode(FillMode fillMode)
+{
+    if (fillMode == m_fillMode)
+        return;
+    m_fillMode = fillMode;
+    applyFillMode();
+    emit fillModeChanged();
+}
+
+void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    if (change == ItemSceneChange && value.window && !m_surface)
+        createSurface(value.window);
+    QQuickItem::itemChange(change, value);
+}
+
+void VideoSurface::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (m_surface)
+        m_surface->setSize(newGeometry.size());
+}
+
+void VideoSurface::createSurface(QQuickWindow *window)
+{
+    // Known before the scene graph starts; every window of the process shares it.
+    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL) {
+        m_surface = new MpvGlSurface(this);
+        m_renderer = OpenGL;
+    } else {
+        m_surface = new MpvSoftwareSurface(this);
+        m_renderer = Software;
+        qCInfo(lcVideo) << "The scene graph has no OpenGL: video is drawn in software";
+    }
+    m_surface->setSize(size());
+    bindSurface();
+    emit rendererChanged();
+}
+
+void VideoSurface::bindSurface()
+{
+    if (auto *gl = qobject_cast<MpvGlSurface *>(m_surface))
+        gl->setPlayer(m_player);
+    else if (auto *software = qobject_cast<MpvSoftwareSurface *>(m_surface))
+        software->setPlayer(m_player);
+}
+
+void VideoSurface::applyFillMode()
+{
+    // libmpv crops and scales the picture itself, for both renderers alike.
+    if (m_player)
+        m_player->setMpvProperty(QStringLiteral("panscan"),
+                                 m_fillMode == Cover ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+}
+
+QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGRectangleNode *>(oldNode);
+    if (!node) {
+        node = window()->createRectangleNode();
+        node->setColor(Qt::black);
+    }
+    node->setRect(boundingRect());
+    return node;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+class MpvPlayer;
+
+/// The picture of a player, black where there is none: draws through OpenGL when the scene graph
+/// runs on OpenGL, in software otherwise.
+class VideoSurface : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
+    Q_PROPERTY(Renderer renderer READ renderer NOTIFY rendererChanged)
+
+public:
+    /// Contain shows the whole picture with black bars; Cover fills the area and crops.
+    enum FillMode { Contain, Cover };
+    Q_ENUM(FillMode)
+    /// How the picture is drawn; Pending until the item is in a window.
+    enum Renderer { Pending, OpenGL, Software };
+    Q_ENUM(Renderer)
+
+    explicit VideoSurface(QQuickItem *parent = nullptr);
+
+    MpvPlayer *player() const { return m_player; }
+    void setPlayer(MpvPlayer *player);
+    FillMode fillMode() const { return m_fillMode; }
+    void setFillMode(FillMode fillMode);
+    Renderer renderer() const { return m_renderer; }
+
+signals:
+    void playerChanged();
+    void fillModeChanged();
+    void rendererChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *data) override;
+
+private:
+    void createSurface(QQuickWindow *window);
+    void bindSurface();
+    void applyFillMode();
+
+    QPointer<MpvPlayer> m_player;
+    QQuickItem *m_surface = nullptr;
+    FillMode m_fillMode = Contain;
+    Renderer m_renderer = Pending;
+};
