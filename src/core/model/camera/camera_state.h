@@ -15,13 +15,13 @@
 struct CameraState {
     /// The fields copyWith may replace; an absent one keeps its old value.
     struct Changes {
-        std::optional<QString> ip;
-        std::optional<bool> isFullScreen;
-        std::optional<bool> isMuted;
-        std::optional<LoadState<bool>> localConnection;
-        std::optional<std::array<std::optional<bool>, 4>> relays;
-        std::optional<LoadState<bool>> remoteConnection;
-        std::optional<VideoQuality> videoQuality;
+        std::optional<QString> ip = std::nullopt;
+        std::optional<bool> isFullScreen = std::nullopt;
+        std::optional<bool> isMuted = std::nullopt;
+        std::optional<LoadState<bool>> localConnection = std::nullopt;
+        std::optional<std::array<std::optional<bool>, 4>> relays = std::nullopt;
+        std::optional<LoadState<bool>> remoteConnection = std::nullopt;
+        std::optional<VideoQuality> videoQuality = std::nullopt;
     };
 
     std::shared_ptr<Camera> camera;

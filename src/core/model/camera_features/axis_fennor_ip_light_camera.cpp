@@ -1,6 +1,6 @@
 #include "model/camera_features/axis_fennor_ip_light_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/axis_relay_control.h"
 #include "model/camera_models/camera_axis.h"
 
 AxisFennorIpLightCamera::AxisFennorIpLightCamera(CameraAxis &camera, LightAtStart lightAtStart)
@@ -11,12 +11,16 @@ AxisFennorIpLightCamera::AxisFennorIpLightCamera(CameraAxis &camera, LightAtStar
 
 QCoro::Task<> AxisFennorIpLightCamera::lightOn()
 {
-    throw OrvantoError(QStringLiteral("AxisFennorIpLightCamera.lightOn not implemented"));
+    AxisRelayControl::start(
+        m_camera.requireAxisRelayControl(),
+        QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I1.Output.Active=open"));
     co_return;
 }
 
 QCoro::Task<> AxisFennorIpLightCamera::lightOff()
 {
-    throw OrvantoError(QStringLiteral("AxisFennorIpLightCamera.lightOff not implemented"));
+    AxisRelayControl::start(
+        m_camera.requireAxisRelayControl(),
+        QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I1.Output.Active=closed"));
     co_return;
 }

@@ -1,6 +1,6 @@
 #include "model/camera_features/axis_fennor_light_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/axis_relay_control.h"
 #include "model/camera_models/camera_axis.h"
 
 AxisFennorLightCamera::AxisFennorLightCamera(CameraAxis &camera, LightAtStart lightAtStart)
@@ -11,12 +11,16 @@ AxisFennorLightCamera::AxisFennorLightCamera(CameraAxis &camera, LightAtStart li
 
 QCoro::Task<> AxisFennorLightCamera::lightOn()
 {
-    throw OrvantoError(QStringLiteral("AxisFennorLightCamera.lightOn not implemented"));
+    AxisRelayControl::start(
+        m_camera.requireAxisRelayControl(),
+        QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=open"));
     co_return;
 }
 
 QCoro::Task<> AxisFennorLightCamera::lightOff()
 {
-    throw OrvantoError(QStringLiteral("AxisFennorLightCamera.lightOff not implemented"));
+    AxisRelayControl::start(
+        m_camera.requireAxisRelayControl(),
+        QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=closed"));
     co_return;
 }

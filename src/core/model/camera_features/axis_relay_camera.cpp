@@ -1,27 +1,40 @@
 #include "model/camera_features/axis_relay_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/axis_relay_control.h"
 #include "model/camera_models/camera_axis.h"
+
+namespace {
+QString portUpdate(int relay, const char *state)
+{
+    return QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I%1.Output.Active=%2")
+        .arg(relay)
+        .arg(QLatin1String(state));
+}
+} // namespace
 
 AxisRelayCamera::AxisRelayCamera(CameraAxis &camera)
     : m_camera(camera)
 {
 }
 
-QCoro::Task<> AxisRelayCamera::relayOn(int)
+QCoro::Task<> AxisRelayCamera::relayOn(int relay)
 {
-    throw OrvantoError(QStringLiteral("AxisRelayCamera.relayOn not implemented"));
+    AxisRelayControl::start(m_camera.requireAxisRelayControl(), portUpdate(relay, "open"));
     co_return;
 }
 
-QCoro::Task<> AxisRelayCamera::relayOff(int)
+QCoro::Task<> AxisRelayCamera::relayOff(int relay)
 {
-    throw OrvantoError(QStringLiteral("AxisRelayCamera.relayOff not implemented"));
+    AxisRelayControl::start(m_camera.requireAxisRelayControl(), portUpdate(relay, "closed"));
     co_return;
 }
 
-QCoro::Task<bool> AxisRelayCamera::checkRelay(int)
+QCoro::Task<bool> AxisRelayCamera::checkRelay(int relay)
 {
-    throw OrvantoError(QStringLiteral("AxisRelayCamera.checkRelay not implemented"));
-    co_return false;
+    // The port check counts ports from 1.
+    const auto control = m_camera.requireAxisRelayControl();
+    const HttpResponse reply = co_await control->sendCommand(
+        QStringLiteral("/axis-cgi/io/port.cgi?check=%1").arg(relay + 1));
+    const QString body = QString::fromUtf8(reply.body);
+    co_return body.mid(body.lastIndexOf(QLatin1Char('=')) + 1).trimmed() == QStringLiteral("1");
 }

@@ -14,5 +14,7 @@ public:
     QCoro::Task<> lightOff() override;
 
 private:
+    int lightPort() const;
+
     CameraAxis &m_camera;
 };

@@ -1,6 +1,6 @@
 #include "model/camera_features/pardex_joystick_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/pardex_control.h"
 #include "model/camera_models/camera_pardex.h"
 
 PardexJoystickCamera::PardexJoystickCamera(CameraPardex &camera)
@@ -8,26 +8,26 @@ PardexJoystickCamera::PardexJoystickCamera(CameraPardex &camera)
 {
 }
 
-QCoro::Task<> PardexJoystickCamera::panLeft()
-{
-    throw OrvantoError(QStringLiteral("PardexJoystickCamera.panLeft not implemented"));
-    co_return;
-}
-
 QCoro::Task<> PardexJoystickCamera::panRight()
 {
-    throw OrvantoError(QStringLiteral("PardexJoystickCamera.panRight not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff010004670019"));
+}
+
+QCoro::Task<> PardexJoystickCamera::panLeft()
+{
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff010002670017"));
 }
 
 QCoro::Task<> PardexJoystickCamera::tiltUp()
 {
-    throw OrvantoError(QStringLiteral("PardexJoystickCamera.tiltUp not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff01000800671d"));
 }
 
 QCoro::Task<> PardexJoystickCamera::tiltDown()
 {
-    throw OrvantoError(QStringLiteral("PardexJoystickCamera.tiltDown not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff010010006725"));
 }

@@ -1,6 +1,6 @@
 #include "model/camera_features/pardex_light_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/pardex_control.h"
 #include "model/camera_models/camera_pardex.h"
 
 PardexLightCamera::PardexLightCamera(CameraPardex &camera, LightAtStart lightAtStart)
@@ -11,12 +11,10 @@ PardexLightCamera::PardexLightCamera(CameraPardex &camera, LightAtStart lightAtS
 
 QCoro::Task<> PardexLightCamera::lightOn()
 {
-    throw OrvantoError(QStringLiteral("PardexLightCamera.lightOn not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(QStringLiteral("i&num&0&level&0"));
 }
 
 QCoro::Task<> PardexLightCamera::lightOff()
 {
-    throw OrvantoError(QStringLiteral("PardexLightCamera.lightOff not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(QStringLiteral("i&num&0&level&1"));
 }

@@ -1,6 +1,6 @@
 #include "model/camera_features/pardex_rail_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/pardex_control.h"
 #include "model/camera_models/camera_pardex.h"
 
 PardexRailCamera::PardexRailCamera(CameraPardex &camera)
@@ -10,18 +10,15 @@ PardexRailCamera::PardexRailCamera(CameraPardex &camera)
 
 QCoro::Task<> PardexRailCamera::forward()
 {
-    throw OrvantoError(QStringLiteral("PardexRailCamera.forward not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(QStringLiteral("p&ff0102ff440403"));
 }
 
 QCoro::Task<> PardexRailCamera::backward()
 {
-    throw OrvantoError(QStringLiteral("PardexRailCamera.backward not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(QStringLiteral("p&ff0102ff420403"));
 }
 
 QCoro::Task<> PardexRailCamera::stop()
 {
-    throw OrvantoError(QStringLiteral("PardexRailCamera.stop not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(QStringLiteral("p&ff0102ff450403"));
 }

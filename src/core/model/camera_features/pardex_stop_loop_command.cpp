@@ -1,6 +1,6 @@
 #include "model/camera_features/pardex_stop_loop_command.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/pardex_control.h"
 #include "model/camera_models/camera_pardex.h"
 
 PardexStopLoopCommand::PardexStopLoopCommand(CameraPardex &camera,
@@ -12,6 +12,6 @@ PardexStopLoopCommand::PardexStopLoopCommand(CameraPardex &camera,
 
 QCoro::Task<> PardexStopLoopCommand::stopCommandLoop()
 {
-    throw OrvantoError(QStringLiteral("PardexStopLoopCommand.stopCommandLoop not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff010000000001"));
 }

@@ -1,6 +1,6 @@
 #include "model/camera_features/pardex_zoomable_camera.h"
 
-#include "exceptions/orvanto_error.h"
+#include "model/camera_features/pardex_control.h"
 #include "model/camera_models/camera_pardex.h"
 
 PardexZoomableCamera::PardexZoomableCamera(CameraPardex &camera)
@@ -10,12 +10,12 @@ PardexZoomableCamera::PardexZoomableCamera(CameraPardex &camera)
 
 QCoro::Task<> PardexZoomableCamera::zoomPlus()
 {
-    throw OrvantoError(QStringLiteral("PardexZoomableCamera.zoomPlus not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff010020000021"));
 }
 
 QCoro::Task<> PardexZoomableCamera::zoomMinus()
 {
-    throw OrvantoError(QStringLiteral("PardexZoomableCamera.zoomMinus not implemented"));
-    co_return;
+    co_await m_camera.requirePardexControl()->sendCommand(
+        QStringLiteral("z&baud=19200n81&cmd=0xff010040000041"));
 }

@@ -87,9 +87,16 @@ QCoro::Task<> CameraAxis::initSocket(QString host, std::int64_t port)
     m_socket = std::make_shared<SocketIO>(socket.release());
 }
 
-void CameraAxis::setAxisRelayControl(std::unique_ptr<AxisRelayControl> control)
+void CameraAxis::setAxisRelayControl(std::shared_ptr<AxisRelayControl> control)
 {
     m_relayControl = std::move(control);
+}
+
+std::shared_ptr<AxisRelayControl> CameraAxis::requireAxisRelayControl() const
+{
+    if (!m_relayControl)
+        throw OrvantoError(QStringLiteral("Relay control not initialized"));
+    return m_relayControl;
 }
 
 QList<int> CameraAxis::controlAddress() const

@@ -37,8 +37,10 @@ public:
     const std::shared_ptr<SocketIO> &socket() const { return m_socket; }
 
     /// Null until the relay control is created.
-    AxisRelayControl *axisRelayControl() const { return m_relayControl.get(); }
-    void setAxisRelayControl(std::unique_ptr<AxisRelayControl> control);
+    const std::shared_ptr<AxisRelayControl> &axisRelayControl() const { return m_relayControl; }
+    void setAxisRelayControl(std::shared_ptr<AxisRelayControl> control);
+    /// Throws when the relay control has not been created.
+    std::shared_ptr<AxisRelayControl> requireAxisRelayControl() const;
 
     /// Address bytes of control frames: 0xFF for camera 1 on firmware above 5.02, 0xFF 0xFF for
     /// camera 1 on older firmware, else the camera number. Throws when the firmware version is
@@ -76,5 +78,5 @@ private:
     std::optional<QString> m_firmwareVersion;
     std::optional<QString> m_serverModel;
     std::shared_ptr<SocketIO> m_socket;
-    std::unique_ptr<AxisRelayControl> m_relayControl;
+    std::shared_ptr<AxisRelayControl> m_relayControl;
 };

@@ -33,7 +33,14 @@ void CameraPardex::init(const CameraState &state)
 
 void CameraPardex::initHttp(QString host, std::int64_t port)
 {
-    m_pardexControl = std::make_unique<PardexControl>(std::move(host), port);
+    m_pardexControl = std::make_shared<PardexControl>(std::move(host), port);
+}
+
+std::shared_ptr<PardexControl> CameraPardex::requirePardexControl() const
+{
+    if (!m_pardexControl)
+        throw OrvantoError(QStringLiteral("pardexControl not initialized"));
+    return m_pardexControl;
 }
 
 QString CameraPardex::rtspBaseUrl(const CameraState &state) const

@@ -19,7 +19,9 @@ public:
     void init(const CameraState &state);
     void initHttp(QString host, std::int64_t port);
     /// Null until init.
-    PardexControl *pardexControl() const { return m_pardexControl.get(); }
+    const std::shared_ptr<PardexControl> &pardexControl() const { return m_pardexControl; }
+    /// Throws when init has not created it.
+    std::shared_ptr<PardexControl> requirePardexControl() const;
 
     /// "rtsp://" with the Pardex controllers' login from the settings, the state's ip and rtspPort.
     QString rtspBaseUrl(const CameraState &state) const;
@@ -35,5 +37,5 @@ protected:
     }
 
 private:
-    std::unique_ptr<PardexControl> m_pardexControl;
+    std::shared_ptr<PardexControl> m_pardexControl;
 };
