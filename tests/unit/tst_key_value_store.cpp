@@ -1,0 +1,263 @@
+#include "data/store/key_value_store.h"
+#include "data/store/secret_store.h"
+#include "exceptions/orvanto_error.h"
+
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kService = QStringLiteral("orvanto-plus-test-store");
+constexpr int kPayloadSize = 400 * 1024;
+
+QString payload(int sequence)
+{
+    return QString::number(sequence) + QLatin1Char(':')
+        + QString(kPayloadSize, QLatin1Char(char('a' + sequence % 26)));
+}
+
+/// The number of a whole payload, or -1 when the text is torn or mixed.
+int sequenceOf(const QString &text)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    bool ok = false;
+    const int sequence = text.left(colon).toInt(&ok);
+    if (colon < 0 || !ok || text.size() - colon - 1 != kPayloadSize)
+        return -1;
+    return text.mid(colon + 1) == QString(kPayloadSize, QLatin1Char(char('a' + sequence % 26))) ? sequence : -1;
+}
+
+/// Child mode: rewrites one big entry forever, telling the parent each number once it is written.
+int runWriter(const QString &path)
+{
+    KeyValueStore store(path, SecretStore(kService));
+    for (int sequence = 1;; ++sequence) {
+        runTask(store.write(QStringLiteral("payload"), payload(sequence)));
+        std::printf("%d\n", sequence);
+        std::fflush(stdout);
+    }
+}
+
+/// Child mode: one vault read on whatever session bus the environment names.
+int runVaultProbe()
+{
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        runTask(SecretStore(kService).read(QStringLiteral("credentials")));
+        std::printf("no error\n");
+        return 1;
+    } catch (const OrvantoError &e) {
+        std::printf("%lld %s\n", static_cast<long long>(clock.elapsed()), qPrintable(e.message()));
+        return 0;
+    }
+}
+
+QStringList filesIn(const QString &path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+class TestKeyValueStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keysNeverBecomeFileNames()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        const QStringList keys = {QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral("Garden:isMuted"),
+                                  QString(), QStringLiteral("Caméra \"nord\"\n")};
+        {
+            KeyValueStore store(path, SecretStore(kService));
+            for (const QString &key : keys)
+                runTask(store.write(key, key + QStringLiteral("-value")));
+        }
+        KeyValueStore reopened(path, SecretStore(kService));
+        for (const QString &key : keys)
+            QCOMPARE(runTask(reopened.read(key)), std::optional<QString>(key + QStringLiteral("-value")));
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("store.json")});
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escape"))));
+    }
+
+    void secretEntriesLiveOnlyInTheVault()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        const SecretStore vault(kService);
+        KeyValueStore store(path, vault);
+        runTask(store.write(QStringLiteral("cameras"), QStringLiteral("[]")));
+        runTask(store.write(QStringLiteral("credentials"), QStringLiteral(R"({"login":"l","password":"pw-7Qz"})")));
+        runTask(store.write(QStringLiteral("helpdeskCredentials"), QStringLiteral("cookie-9Kx")));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        QVERIFY(!content.contains("pw-7Qz"));
+        QVERIFY(!content.contains("cookie-9Kx"));
+        QVERIFY(!content.contains("credentials"));
+        QCOMPARE(runTask(vault.read(QStringLiteral("helpdeskCredentials"))), std::optional<QString>(QStringLiteral("cookie-9Kx")));
+        QCOMPARE(runTask(KeyValueStore(path, vault).read(QStringLiteral("credentials"))),
+                 std::optional<QString>(QStringLiteral(R"({"login":"l","password":"pw-7Qz"})")));
+        runTask(store.removeAll());
+    }
+
+    void removeAllRemovesEveryEntry()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        const SecretStore vault(kService);
+        KeyValueStore store(path, vault);
+        const QStringList keys = {QStringLiteral("credentials"), QStringLiteral("helpdeskCredentials"),
+                                  QStringLiteral("cameras"), QStringLiteral("Garden:isMuted"),
+                                  QStringLiteral("Garden:isFullScreen"), QStringLiteral("Garden:videoQuality")};
+        for (const QString &key : keys)
+            runTask(store.write(key, QStringLiteral("x")));
+
+        runTask(store.removeAll());
+
+        for (const QString &key : keys)
+            QCOMPARE(runTask(store.read(key)), std::nullopt);
+        QCOMPARE(runTask(vault.read(QStringLiteral("credentials"))), std::nullopt);
+        QCOMPARE(runTask(vault.read(QStringLiteral("helpdeskCredentials"))), std::nullopt);
+        for (const QString &key : keys)
+            QCOMPARE(runTask(KeyValueStore(path, vault).read(key)), std::nullopt);
+    }
+
+    void unreadableFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("hello");
+        QTest::newRow("torn JSON") << QByteArray("{\"Garden:isMuted\":\"tr");
+        QTest::newRow("an array") << QByteArray(R"(["a"])");
+        QTest::newRow("a value that is not a text") << QByteArray(R"({"Garden:isMuted":true})");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+    }
+
+    void unreadableFileIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*kept as")));
+        KeyValueStore store(path, SecretStore(kService));
+        QCOMPARE(runTask(store.read(QStringLiteral("Garden:isMuted"))), std::nullopt);
+        runTask(store.write(QStringLiteral("Garden:isMuted"), QStringLiteral("false")));
+
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        QCOMPARE(runTask(KeyValueStore(path, SecretStore(kService)).read(QStringLiteral("Garden:isMuted"))),
+                 std::optional<QString>(QStringLiteral("false")));
+    }
+
+    void writerKilledMidWriteLeavesAWholeValue()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        for (int round = 0; round < 6; ++round) {
+            int lastAcknowledged = 0;
+            QProcess writer;
+            writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store-writer"), path});
+            QVERIFY(writer.waitForStarted());
+            // Let it write for a while, then kill it at an arbitrary moment.
+            QTest::qWait(150 + QRandomGenerator::global()->bounded(250));
+            writer.kill();
+            QVERIFY(writer.waitForFinished());
+            const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
+            for (const QByteArray &line : lines) {
+                if (!line.isEmpty())
+                    lastAcknowledged = qMax(lastAcknowledged, line.toInt());
+            }
+
+            KeyValueStore reopened(path, SecretStore(kService));
+            const std::optional<QString> value = runTask(reopened.read(QStringLiteral("payload")));
+            QVERIFY2(value || lastAcknowledged == 0, "an acknowledged value was lost");
+            if (value) {
+                const int sequence = sequenceOf(*value);
+                QVERIFY2(sequence > 0, "torn value");
+                // The last value the writer saw written, or the one it was writing when killed.
+                if (lastAcknowledged > 0)
+                    QVERIFY2(sequence == lastAcknowledged || sequence == lastAcknowledged + 1,
+                             qPrintable(QStringLiteral("%1 after %2").arg(sequence).arg(lastAcknowledged)));
+            }
+            QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
+        }
+    }
+
+    void vaultThatFailsGivesAClearErrorSoon_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("no session bus") << false;
+        QTest::newRow("bus that never answers") << true;
+    }
+
+    void vaultThatFailsGivesAClearErrorSoon()
+    {
+        QFETCH(bool, hung);
+        QTemporaryDir dir;
+        const QString socket = dir.filePath(QStringLiteral("bus"));
+        QLocalServer server;
+        QList<QLocalSocket *> accepted;
+        if (hung) {
+            QVERIFY(server.listen(socket));
+            connect(&server, &QLocalServer::newConnection, this, [&] {
+                while (QLocalSocket *connection = server.nextPendingConnection())
+                    accepted << connection;
+            });
+        }
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
+        probe.setProcessEnvironment(environment);
+        probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--vault-probe")});
+        QVERIFY(probe.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 15000);
+        const QString output = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+        QVERIFY2(probe.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("credential vault")), qPrintable(output));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(output));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("orvanto-plus-tests"));
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("--store-writer"))
+        return runWriter(arguments.at(2));
+    if (arguments.size() == 2 && arguments.at(1) == QStringLiteral("--vault-probe"))
+        return runVaultProbe();
+    TestKeyValueStore test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_key_value_store.moc"
