@@ -3,6 +3,7 @@
 #include "http_message.h"
 #include "loopback_ports.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QMetaObject>
 #include <QUrlQuery>
@@ -18,6 +19,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace sim {
 
@@ -367,7 +370,16 @@ RtspService::~RtspService()
 bool RtspService::start(QString *error)
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        // Test sessions get a fresh cache directory each; scanning every plugin again costs
+        // seconds per test program, so the registry lives beside the other temporary files.
+        if (qEnvironmentVariableIsEmpty("GST_REGISTRY_1_0") && qEnvironmentVariableIsEmpty("GST_REGISTRY"))
+            qputenv("GST_REGISTRY_1_0", QDir::temp()
+                                            .filePath(QStringLiteral("orvanto-sim-gstreamer-registry-%1.bin")
+                                                          .arg(getuid()))
+                                            .toLocal8Bit());
+        gst_init(nullptr, nullptr);
+    });
     for (const char *element : {"videotestsrc", "textoverlay", "timeoverlay", "videoconvert", "x264enc",
                                 "rtph264pay", "audiotestsrc", "alawenc", "rtppcmapay", "valve"}) {
         GstElementFactory *factory = gst_element_factory_find(element);
