@@ -46,7 +46,7 @@ private Q_SLOTS:
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*camera)), true);
         QCOMPARE(runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)), false);
-        QCOMPARE(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera)), VideoQuality::extreme);
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))), toString(VideoQuality::extreme));
     }
 
     void flagsAreStoredAsTrueOrFalseUnderTitleAndSuffix()
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(VideoQuality, quality);
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         runTask(m_store->write(QStringLiteral("Garden:videoQuality"), text));
-        QCOMPARE(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera)), quality);
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))), toString(quality));
     }
 
     void qualityIsWrittenByValueName()
@@ -109,7 +109,7 @@ private Q_SLOTS:
             runTask(repository.setVideoQuality(*camera, quality));
             QCOMPARE(runTask(m_store->read(QStringLiteral("Garden:videoQuality"))),
                      std::optional<QString>(QString::fromLatin1(name)));
-            QCOMPARE(runTask(repository.getVideoQuality(*camera)), quality);
+            QCOMPARE(toString(runTask(repository.getVideoQuality(*camera))), toString(quality));
         }
     }
 
@@ -119,7 +119,7 @@ private Q_SLOTS:
         const auto second = cameraTitled(QStringLiteral("Portail"), QStringLiteral("10.0.0.2"));
         runTask(VideoQualityRepository(*m_store).setVideoQuality(*first, VideoQuality::medium));
         runTask(AudioRepository(*m_store).setIsMuted(*first, false));
-        QCOMPARE(runTask(VideoQualityRepository(*m_store).getVideoQuality(*second)), VideoQuality::medium);
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*second))), toString(VideoQuality::medium));
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*second)), false);
     }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         runTask(m_store->removeAll());
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*camera)), true);
         QCOMPARE(runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)), false);
-        QCOMPARE(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera)), VideoQuality::extreme);
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))), toString(VideoQuality::extreme));
     }
 };
 

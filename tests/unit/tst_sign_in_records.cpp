@@ -13,7 +13,8 @@ private Q_SLOTS:
     void storedFormsAreCompactInTableOrder()
     {
         const Credentials credentials{QStringLiteral("opé"), QStringLiteral("p\"w")};
-        QCOMPARE(credentials.toString(), QStringLiteral(R"({"login":"opé","password":"p\"w"})"));
+        const QString expected = QStringLiteral("{\"login\":\"opé\",\"password\":\"p\\\"w\"}");
+        QCOMPARE(credentials.toString(), expected);
         const HelpdeskCredentials helpdesk{QStringLiteral("N=V"), QStringLiteral("1042"), QStringLiteral("demo")};
         QCOMPARE(helpdesk.toString(), QStringLiteral(R"({"authCookie":"N=V","customerId":"1042","login":"demo"})"));
         QCOMPARE(Credentials::fromJson(json::parse(credentials.toString())), credentials);
