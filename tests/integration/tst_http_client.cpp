@@ -40,7 +40,8 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        // A real HTTP peer that answers /status/<n> with that status and sets a cookie on every answer.
+        // A real HTTP peer that answers /status/<n> with that status and sets a cookie on every
+        // answer.
         m_server = std::make_unique<sim::HttpServer>(
             QStringLiteral("peer"), QStringLiteral("test"),
             [this](const sim::HttpRequest &request, QJsonObject &) {
@@ -49,7 +50,8 @@ private Q_SLOTS:
                 sim::HttpResponse response = sim::HttpResponse::text(200, "answer");
                 if (request.path.startsWith(QStringLiteral("/status/")))
                     response.status = request.path.mid(8).toInt();
-                response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")));
+                response.headers.append(
+                    qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc; Path=/")));
                 return response;
             },
             &m_log);
@@ -77,9 +79,11 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, anyStatus);
         QFETCH(bool, answer);
-        const HttpClient client = anyStatus ? HttpClient::withTimeouts().acceptingAnyStatus() : HttpClient::withTimeouts();
+        const HttpClient client = anyStatus ? HttpClient::withTimeouts().acceptingAnyStatus()
+                                            : HttpClient::withTimeouts();
         try {
-            const HttpResponse response = runTask(client.get(url(QStringLiteral("/status/%1").arg(status))));
+            const HttpResponse response
+                = runTask(client.get(url(QStringLiteral("/status/%1").arg(status))));
             QVERIFY(answer);
             QCOMPARE(response.status, status);
         } catch (const TransportError &e) {
@@ -91,7 +95,8 @@ private Q_SLOTS:
     void requestsCarryHeadersAndBodies()
     {
         const HttpClient client = HttpClient::withTimeouts();
-        HttpResponse response = runTask(client.get(url(), {{"Cookie", "wp=1"}, {"Authorization", "Basic eDp5"}}));
+        HttpResponse response
+            = runTask(client.get(url(), {{"Cookie", "wp=1"}, {"Authorization", "Basic eDp5"}}));
         QCOMPARE(response.body, QByteArray("answer"));
         QCOMPARE(m_lastRequest.method, QByteArray("GET"));
         QCOMPARE(m_lastRequest.header("Cookie"), QByteArray("wp=1"));
@@ -102,12 +107,16 @@ private Q_SLOTS:
         QCOMPARE(m_lastRequest.header("Content-Type"), QByteArray("text/plain"));
         QCOMPARE(m_lastRequest.body, QByteArray("\x02 text body"));
 
-        runTask(client.postMultipart(url(), {{QStringLiteral("b"), QStringLiteral("élan & co")},
-                                             {QStringLiteral("a"), QString()}}));
+        runTask(client.postMultipart(url(),
+            {{QStringLiteral("b"), QStringLiteral("élan & co")},
+                {QStringLiteral("a"), QString()}}));
         QList<QPair<QString, QByteArray>> fields;
-        QVERIFY(sim::parseMultipartForm(m_lastRequest.header("Content-Type"), m_lastRequest.body, &fields));
-        QCOMPARE(fields, (QList<QPair<QString, QByteArray>>{{QStringLiteral("b"), QStringLiteral("élan & co").toUtf8()},
-                                                            {QStringLiteral("a"), QByteArray()}}));
+        QVERIFY(sim::parseMultipartForm(
+            m_lastRequest.header("Content-Type"), m_lastRequest.body, &fields));
+        QCOMPARE(fields,
+            (QList<QPair<QString, QByteArray>>{
+                {QStringLiteral("b"), QStringLiteral("élan & co").toUtf8()},
+                {QStringLiteral("a"), QByteArray()}}));
     }
 
     void cookiesAreNeverKeptNorAdded()
@@ -129,7 +138,8 @@ private Q_SLOTS:
         } catch (const TransportError &e) {
             QVERIFY(e.timedOut());
         }
-        QVERIFY2(clock.elapsed() >= 1800 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1800 && clock.elapsed() < 5000,
+            qPrintable(QString::number(clock.elapsed())));
     }
 
     void slowButSteadyPeerIsAnAnswer()
@@ -158,7 +168,8 @@ private Q_SLOTS:
         QTest::newRow("numeric but not an address") << QStringLiteral("http://999.1.1.1/");
         QTest::newRow("empty host") << QStringLiteral("http:///path");
         QTest::newRow("not http") << QStringLiteral("ftp://127.0.0.1/");
-        QTest::newRow("label over 63 characters") << QStringLiteral("http://%1.example/").arg(QString(64, QLatin1Char('a')));
+        QTest::newRow("label over 63 characters")
+            << QStringLiteral("http://%1.example/").arg(QString(64, QLatin1Char('a')));
     }
 
     void invalidHostIsRefusedBeforeSending()
@@ -173,8 +184,8 @@ private Q_SLOTS:
 
     void validHostsAreAccepted()
     {
-        for (const char *address : {"http://127.0.0.1:80/", "https://support.example.fr/", "http://[::1]:8080/",
-                                    "http://camera-3.local.", "http://localhost/"})
+        for (const char *address : {"http://127.0.0.1:80/", "https://support.example.fr/",
+                 "http://[::1]:8080/", "http://camera-3.local.", "http://localhost/"})
             QVERIFY2(HttpClient::isValidTarget(QUrl(QString::fromLatin1(address))), address);
     }
 };

@@ -42,13 +42,14 @@ QtMessageHandler previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    messages << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + message;
+    messages << QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ')
+            + message;
     previousHandler(type, context, message);
 }
 
 const Credentials kPreviousCredentials{QStringLiteral("ancien"), QStringLiteral("ancien-secret")};
-const HelpdeskCredentials kPreviousHelpdesk{QStringLiteral("wp=ancien"), QStringLiteral("7"),
-                                            QStringLiteral("ancien@orvanto.test")};
+const HelpdeskCredentials kPreviousHelpdesk{
+    QStringLiteral("wp=ancien"), QStringLiteral("7"), QStringLiteral("ancien@orvanto.test")};
 
 } // namespace
 
@@ -123,8 +124,9 @@ private Q_SLOTS:
 
         const Credentials expectedCredentials{m_account.cameraLogin, m_account.cameraPassword};
         // The stored login is the typed one, not a value of the answer; the cookie is name=value.
-        const HelpdeskCredentials expectedHelpdesk{m_account.cookieName + QLatin1Char('=') + m_account.cookieValue,
-                                                   m_account.customerId, typedLogin};
+        const HelpdeskCredentials expectedHelpdesk{
+            m_account.cookieName + QLatin1Char('=') + m_account.cookieValue, m_account.customerId,
+            typedLogin};
         SignRepository repository;
         QCOMPARE(runTask(repository.getCredentials()), expectedCredentials);
         QCOMPARE(runTask(repository.getHelpdeskCredentials()), expectedHelpdesk);
@@ -144,8 +146,9 @@ private Q_SLOTS:
                 order = event.value(QStringLiteral("fieldOrder")).toArray();
             }
         }
-        QCOMPARE(order, (QJsonArray{QStringLiteral("username"), QStringLiteral("password"),
-                                    QStringLiteral("woocommerce-login-nonce"), QStringLiteral("login")}));
+        QCOMPARE(order,
+            (QJsonArray{QStringLiteral("username"), QStringLiteral("password"),
+                QStringLiteral("woocommerce-login-nonce"), QStringLiteral("login")}));
         QCOMPARE(form.value(QStringLiteral("username")).toString(), typedLogin);
         QCOMPARE(form.value(QStringLiteral("login")).toString(), QStringLiteral("Identification"));
         QVERIFY(!form.value(QStringLiteral("woocommerce-login-nonce")).toString().isEmpty());
@@ -160,43 +163,48 @@ private Q_SLOTS:
         QTest::addColumn<Failure>("expected");
 
         const QString good = QStringLiteral("demo-orvanto");
-        QTest::newRow("wrong password: site's own 403") << sim::Fault() << QStringLiteral("faux") << Failure::Login;
+        QTest::newRow("wrong password: site's own 403")
+            << sim::Fault() << QStringLiteral("faux") << Failure::Login;
         QTest::newRow("sign-in 403 with a JSON body")
-            << sim::Fault::withStatus(403, R"({"success":false,"data":{"code":"x"}})", signIn) << good
-            << Failure::Login;
-        QTest::newRow("sign-in 500") << sim::Fault::withStatus(500, {}, signIn) << good << Failure::Login;
+            << sim::Fault::withStatus(403, R"({"success":false,"data":{"code":"x"}})", signIn)
+            << good << Failure::Login;
+        QTest::newRow("sign-in 500")
+            << sim::Fault::withStatus(500, {}, signIn) << good << Failure::Login;
         QTest::newRow("sign-in success false")
-            << sim::Fault::withStatus(200, R"({"success":false})", signIn) << good << Failure::Login;
+            << sim::Fault::withStatus(200, R"({"success":false})", signIn) << good
+            << Failure::Login;
         QTest::newRow("sign-in success missing")
             << sim::Fault::withStatus(200, R"({"data":{}})", signIn) << good << Failure::Malformed;
         QTest::newRow("sign-in success a text")
-            << sim::Fault::withStatus(200, R"({"success":"true"})", signIn) << good << Failure::Malformed;
-        QTest::newRow("sign-in body not JSON") << sim::Fault::malformedBody(signIn) << good << Failure::Malformed;
-        QTest::newRow("sign-in without cookie")
-            << sim::Fault::withStatus(200,
-                                      R"({"success":true,"data":{"camerasCredentials":)"
-                                      R"({"login":"a","password":"b"},"customerId":"1"}})",
-                                      signIn)
-            << good << Failure::Malformed;
-        QTest::newRow("sign-in cookie value a number")
-            << sim::Fault::withStatus(200,
-                                      R"({"success":true,"data":{"camerasCredentials":{"login":"a",)"
-                                      R"("password":"b"},"authCookie":{"name":"n","value":5},"customerId":"1"}})",
-                                      signIn)
-            << good << Failure::Malformed;
-        QTest::newRow("nonce 500") << sim::Fault::withStatus(500, {}, nonce) << good << Failure::Transport;
-        QTest::newRow("nonce 404") << sim::Fault::withStatus(404, {}, nonce) << good << Failure::Transport;
+            << sim::Fault::withStatus(200, R"({"success":"true"})", signIn) << good
+            << Failure::Malformed;
+        QTest::newRow("sign-in body not JSON")
+            << sim::Fault::malformedBody(signIn) << good << Failure::Malformed;
+        QTest::newRow("sign-in without cookie") << sim::Fault::withStatus(200,
+            R"({"success":true,"data":{"camerasCredentials":)"
+            R"({"login":"a","password":"b"},"customerId":"1"}})",
+            signIn) << good << Failure::Malformed;
+        QTest::newRow("sign-in cookie value a number") << sim::Fault::withStatus(200,
+            R"({"success":true,"data":{"camerasCredentials":{"login":"a",)"
+            R"("password":"b"},"authCookie":{"name":"n","value":5},"customerId":"1"}})",
+            signIn) << good << Failure::Malformed;
+        QTest::newRow("nonce 500")
+            << sim::Fault::withStatus(500, {}, nonce) << good << Failure::Transport;
+        QTest::newRow("nonce 404")
+            << sim::Fault::withStatus(404, {}, nonce) << good << Failure::Transport;
         QTest::newRow("nonce 201")
-            << sim::Fault::withStatus(201, R"({"success":true,"data":{"nonce":"abc"}})", nonce) << good
-            << Failure::Login;
+            << sim::Fault::withStatus(201, R"({"success":true,"data":{"nonce":"abc"}})", nonce)
+            << good << Failure::Login;
         QTest::newRow("nonce success false")
-            << sim::Fault::withStatus(200, R"({"success":false,"data":{"nonce":"abc"}})", nonce) << good
-            << Failure::Login;
+            << sim::Fault::withStatus(200, R"({"success":false,"data":{"nonce":"abc"}})", nonce)
+            << good << Failure::Login;
         QTest::newRow("nonce null")
-            << sim::Fault::withStatus(200, R"({"success":true,"data":{"nonce":null}})", nonce) << good
-            << Failure::Login;
-        QTest::newRow("nonce body not JSON") << sim::Fault::malformedBody(nonce) << good << Failure::Malformed;
-        QTest::newRow("connection refused") << sim::Fault::refuseConnections() << good << Failure::Transport;
+            << sim::Fault::withStatus(200, R"({"success":true,"data":{"nonce":null}})", nonce)
+            << good << Failure::Login;
+        QTest::newRow("nonce body not JSON")
+            << sim::Fault::malformedBody(nonce) << good << Failure::Malformed;
+        QTest::newRow("connection refused")
+            << sim::Fault::refuseConnections() << good << Failure::Transport;
     }
 
     void failuresAreSortedAndStoreNothing()
@@ -236,8 +244,8 @@ private Q_SLOTS:
         m_sim->setSupportSiteFault(sim::Fault::neverAnswer(request));
         QElapsedTimer clock;
         clock.start();
-        const std::exception_ptr failure =
-            failureOf(SignRepository().login(QStringLiteral("demo"), QStringLiteral("demo-orvanto")), 20s);
+        const std::exception_ptr failure = failureOf(
+            SignRepository().login(QStringLiteral("demo"), QStringLiteral("demo-orvanto")), 20s);
         const qint64 elapsed = clock.elapsed();
         QVERIFY(failure);
         QCOMPARE(classify(failure), Failure::TimedOut);
@@ -254,13 +262,15 @@ private Q_SLOTS:
         UserViewModel user;
         runTask(user.login(QStringLiteral("demo"), m_account.password));
         QVERIFY(failureOf(user.login(QStringLiteral("demo"), QStringLiteral("faux-secret-tape"))));
-        m_sim->setSupportSiteFault(sim::Fault::neverAnswer(QStringLiteral("api-orvantoplus=login")));
+        m_sim->setSupportSiteFault(
+            sim::Fault::neverAnswer(QStringLiteral("api-orvantoplus=login")));
         QVERIFY(failureOf(user.login(QStringLiteral("demo"), m_account.password), 20s));
         m_sim->clearFaults();
         QLoggingCategory::setFilterRules(QString());
 
-        const QList<QByteArray> secrets = {m_account.password.toUtf8(), m_account.cameraPassword.toUtf8(),
-                                           m_account.cookieValue.toUtf8(), QByteArray("faux-secret-tape")};
+        const QList<QByteArray> secrets
+            = {m_account.password.toUtf8(), m_account.cameraPassword.toUtf8(),
+                m_account.cookieValue.toUtf8(), QByteArray("faux-secret-tape")};
         for (const QString &message : std::as_const(messages)) {
             for (const QByteArray &secret : secrets)
                 QVERIFY2(!message.toUtf8().contains(secret), qPrintable(message));
@@ -274,7 +284,8 @@ private Q_SLOTS:
         roots << QFileInfo(KeyValueStore::instance().filePath()).absolutePath();
         int files = 0;
         for (const QString &root : std::as_const(roots)) {
-            QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+            QDirIterator it(
+                root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 QFile file(it.next());
                 if (file.size() > 64 * 1024 * 1024 || !file.open(QIODevice::ReadOnly))

@@ -37,7 +37,9 @@ int sequenceOf(const QString &text)
     const int sequence = text.left(colon).toInt(&ok);
     if (colon < 0 || !ok || text.size() - colon - 1 != kPayloadSize)
         return -1;
-    return text.mid(colon + 1) == QString(kPayloadSize, QLatin1Char(char('a' + sequence % 26))) ? sequence : -1;
+    return text.mid(colon + 1) == QString(kPayloadSize, QLatin1Char(char('a' + sequence % 26)))
+        ? sequence
+        : -1;
 }
 
 /// Child mode: rewrites one big entry forever, telling the parent each number once it is written.
@@ -82,8 +84,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("store.json"));
-        const QStringList keys = {QStringLiteral("../escape"), QStringLiteral("a/b"), QStringLiteral("Garden:isMuted"),
-                                  QString(), QStringLiteral("Caméra \"nord\"\n")};
+        const QStringList keys = {QStringLiteral("../escape"), QStringLiteral("a/b"),
+            QStringLiteral("Garden:isMuted"), QString(), QStringLiteral("Caméra \"nord\"\n")};
         {
             KeyValueStore store(path, SecretStore(kService));
             for (const QString &key : keys)
@@ -91,7 +93,8 @@ private Q_SLOTS:
         }
         KeyValueStore reopened(path, SecretStore(kService));
         for (const QString &key : keys)
-            QCOMPARE(runTask(reopened.read(key)), std::optional<QString>(key + QStringLiteral("-value")));
+            QCOMPARE(runTask(reopened.read(key)),
+                std::optional<QString>(key + QStringLiteral("-value")));
         QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("store.json")});
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escape"))));
     }
@@ -103,7 +106,8 @@ private Q_SLOTS:
         const SecretStore vault(kService);
         KeyValueStore store(path, vault);
         runTask(store.write(QStringLiteral("cameras"), QStringLiteral("[]")));
-        runTask(store.write(QStringLiteral("credentials"), QStringLiteral(R"({"login":"l","password":"pw-7Qz"})")));
+        runTask(store.write(
+            QStringLiteral("credentials"), QStringLiteral(R"({"login":"l","password":"pw-7Qz"})")));
         runTask(store.write(QStringLiteral("helpdeskCredentials"), QStringLiteral("cookie-9Kx")));
 
         QFile file(path);
@@ -112,9 +116,10 @@ private Q_SLOTS:
         QVERIFY(!content.contains("pw-7Qz"));
         QVERIFY(!content.contains("cookie-9Kx"));
         QVERIFY(!content.contains("credentials"));
-        QCOMPARE(runTask(vault.read(QStringLiteral("helpdeskCredentials"))), std::optional<QString>(QStringLiteral("cookie-9Kx")));
+        QCOMPARE(runTask(vault.read(QStringLiteral("helpdeskCredentials"))),
+            std::optional<QString>(QStringLiteral("cookie-9Kx")));
         QCOMPARE(runTask(KeyValueStore(path, vault).read(QStringLiteral("credentials"))),
-                 std::optional<QString>(QStringLiteral(R"({"login":"l","password":"pw-7Qz"})")));
+            std::optional<QString>(QStringLiteral(R"({"login":"l","password":"pw-7Qz"})")));
         runTask(store.removeAll());
     }
 
@@ -124,9 +129,10 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("store.json"));
         const SecretStore vault(kService);
         KeyValueStore store(path, vault);
-        const QStringList keys = {QStringLiteral("credentials"), QStringLiteral("helpdeskCredentials"),
-                                  QStringLiteral("cameras"), QStringLiteral("Garden:isMuted"),
-                                  QStringLiteral("Garden:isFullScreen"), QStringLiteral("Garden:videoQuality")};
+        const QStringList keys
+            = {QStringLiteral("credentials"), QStringLiteral("helpdeskCredentials"),
+                QStringLiteral("cameras"), QStringLiteral("Garden:isMuted"),
+                QStringLiteral("Garden:isFullScreen"), QStringLiteral("Garden:videoQuality")};
         for (const QString &key : keys)
             runTask(store.write(key, QStringLiteral("x")));
 
@@ -160,18 +166,22 @@ private Q_SLOTS:
         file.write(content);
         file.close();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*kept as")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*kept as")));
         KeyValueStore store(path, SecretStore(kService));
         QCOMPARE(runTask(store.read(QStringLiteral("Garden:isMuted"))), std::nullopt);
         runTask(store.write(QStringLiteral("Garden:isMuted"), QStringLiteral("false")));
 
-        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}, QDir::Files);
+        const QStringList aside
+            = QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QFile kept(dir.filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
-        QCOMPARE(runTask(KeyValueStore(path, SecretStore(kService)).read(QStringLiteral("Garden:isMuted"))),
-                 std::optional<QString>(QStringLiteral("false")));
+        QCOMPARE(
+            runTask(
+                KeyValueStore(path, SecretStore(kService)).read(QStringLiteral("Garden:isMuted"))),
+            std::optional<QString>(QStringLiteral("false")));
     }
 
     void writerKilledMidWriteLeavesAWholeValue()
@@ -181,7 +191,8 @@ private Q_SLOTS:
         for (int round = 0; round < 6; ++round) {
             int lastAcknowledged = 0;
             QProcess writer;
-            writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--store-writer"), path});
+            writer.start(
+                QCoreApplication::applicationFilePath(), {QStringLiteral("--store-writer"), path});
             QVERIFY(writer.waitForStarted());
             // Let it write for a while, then kill it at an arbitrary moment.
             QTest::qWait(150 + QRandomGenerator::global()->bounded(250));
@@ -202,9 +213,12 @@ private Q_SLOTS:
                 // The last value the writer saw written, or the one it was writing when killed.
                 if (lastAcknowledged > 0)
                     QVERIFY2(sequence == lastAcknowledged || sequence == lastAcknowledged + 1,
-                             qPrintable(QStringLiteral("%1 after %2").arg(sequence).arg(lastAcknowledged)));
+                        qPrintable(
+                            QStringLiteral("%1 after %2").arg(sequence).arg(lastAcknowledged)));
             }
-            QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files).isEmpty());
+            QVERIFY(QDir(dir.path())
+                        .entryList({QStringLiteral("*.unreadable-*")}, QDir::Files)
+                        .isEmpty());
         }
     }
 
@@ -231,7 +245,8 @@ private Q_SLOTS:
         }
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
+        environment.insert(
+            QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
         probe.setProcessEnvironment(environment);
         probe.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--vault-probe")});
         QVERIFY(probe.waitForStarted());

@@ -14,7 +14,8 @@
 
 namespace {
 
-std::unique_ptr<Camera> cameraTitled(const QString &title, const QString &lan = QStringLiteral("10.0.0.1"))
+std::unique_ptr<Camera> cameraTitled(
+    const QString &title, const QString &lan = QStringLiteral("10.0.0.1"))
 {
     CameraRecord record;
     record.title = title;
@@ -37,7 +38,7 @@ private Q_SLOTS:
     void init()
     {
         m_store = std::make_unique<KeyValueStore>(m_dir.filePath(QStringLiteral("store.json")),
-                                                  SecretStore(QStringLiteral("orvanto-plus-test-preferences")));
+            SecretStore(QStringLiteral("orvanto-plus-test-preferences")));
         runTask(m_store->removeAll());
     }
 
@@ -46,7 +47,8 @@ private Q_SLOTS:
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*camera)), true);
         QCOMPARE(runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)), false);
-        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))), toString(VideoQuality::extreme));
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))),
+            toString(VideoQuality::extreme));
     }
 
     void flagsAreStoredAsTrueOrFalseUnderTitleAndSuffix()
@@ -54,8 +56,10 @@ private Q_SLOTS:
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         runTask(AudioRepository(*m_store).setIsMuted(*camera, false));
         runTask(FullScreenRepository(*m_store).setIsFullScreen(*camera, true));
-        QCOMPARE(runTask(m_store->read(QStringLiteral("Garden:isMuted"))), std::optional<QString>(QStringLiteral("false")));
-        QCOMPARE(runTask(m_store->read(QStringLiteral("Garden:isFullScreen"))), std::optional<QString>(QStringLiteral("true")));
+        QCOMPARE(runTask(m_store->read(QStringLiteral("Garden:isMuted"))),
+            std::optional<QString>(QStringLiteral("false")));
+        QCOMPARE(runTask(m_store->read(QStringLiteral("Garden:isFullScreen"))),
+            std::optional<QString>(QStringLiteral("true")));
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*camera)), false);
         QCOMPARE(runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)), true);
     }
@@ -74,8 +78,10 @@ private Q_SLOTS:
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         runTask(m_store->write(QStringLiteral("Garden:isMuted"), text));
         runTask(m_store->write(QStringLiteral("Garden:isFullScreen"), text));
-        QVERIFY_THROWS_EXCEPTION(FormatError, runTask(AudioRepository(*m_store).getIsMuted(*camera)));
-        QVERIFY_THROWS_EXCEPTION(FormatError, runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, runTask(AudioRepository(*m_store).getIsMuted(*camera)));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)));
     }
 
     void storedQualityTextIsReadCaseSensitively_data()
@@ -88,7 +94,8 @@ private Q_SLOTS:
         QTest::newRow("extreme") << QStringLiteral("extreme") << VideoQuality::extreme;
         QTest::newRow("Low reads as extreme") << QStringLiteral("Low") << VideoQuality::extreme;
         QTest::newRow("empty reads as extreme") << QString() << VideoQuality::extreme;
-        QTest::newRow("a position reads as extreme") << QStringLiteral("0") << VideoQuality::extreme;
+        QTest::newRow("a position reads as extreme")
+            << QStringLiteral("0") << VideoQuality::extreme;
     }
 
     void storedQualityTextIsReadCaseSensitively()
@@ -97,18 +104,20 @@ private Q_SLOTS:
         QFETCH(VideoQuality, quality);
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         runTask(m_store->write(QStringLiteral("Garden:videoQuality"), text));
-        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))), toString(quality));
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))),
+            toString(quality));
     }
 
     void qualityIsWrittenByValueName()
     {
         const auto camera = cameraTitled(QStringLiteral("Garden"));
         const VideoQualityRepository repository(*m_store);
-        for (const auto &[quality, name] : {std::pair{VideoQuality::low, "low"}, std::pair{VideoQuality::medium, "medium"},
-                                            std::pair{VideoQuality::high, "high"}, std::pair{VideoQuality::extreme, "extreme"}}) {
+        for (const auto &[quality, name] : {std::pair{VideoQuality::low, "low"},
+                 std::pair{VideoQuality::medium, "medium"}, std::pair{VideoQuality::high, "high"},
+                 std::pair{VideoQuality::extreme, "extreme"}}) {
             runTask(repository.setVideoQuality(*camera, quality));
             QCOMPARE(runTask(m_store->read(QStringLiteral("Garden:videoQuality"))),
-                     std::optional<QString>(QString::fromLatin1(name)));
+                std::optional<QString>(QString::fromLatin1(name)));
             QCOMPARE(toString(runTask(repository.getVideoQuality(*camera))), toString(quality));
         }
     }
@@ -119,7 +128,8 @@ private Q_SLOTS:
         const auto second = cameraTitled(QStringLiteral("Portail"), QStringLiteral("10.0.0.2"));
         runTask(VideoQualityRepository(*m_store).setVideoQuality(*first, VideoQuality::medium));
         runTask(AudioRepository(*m_store).setIsMuted(*first, false));
-        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*second))), toString(VideoQuality::medium));
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*second))),
+            toString(VideoQuality::medium));
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*second)), false);
     }
 
@@ -132,7 +142,8 @@ private Q_SLOTS:
         runTask(m_store->removeAll());
         QCOMPARE(runTask(AudioRepository(*m_store).getIsMuted(*camera)), true);
         QCOMPARE(runTask(FullScreenRepository(*m_store).getIsFullScreen(*camera)), false);
-        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))), toString(VideoQuality::extreme));
+        QCOMPARE(toString(runTask(VideoQualityRepository(*m_store).getVideoQuality(*camera))),
+            toString(VideoQuality::extreme));
     }
 };
 

@@ -15,8 +15,10 @@ private Q_SLOTS:
         const Credentials credentials{QStringLiteral("opé"), QStringLiteral("p\"w")};
         const QString expected = QStringLiteral("{\"login\":\"opé\",\"password\":\"p\\\"w\"}");
         QCOMPARE(credentials.toString(), expected);
-        const HelpdeskCredentials helpdesk{QStringLiteral("N=V"), QStringLiteral("1042"), QStringLiteral("demo")};
-        QCOMPARE(helpdesk.toString(), QStringLiteral(R"({"authCookie":"N=V","customerId":"1042","login":"demo"})"));
+        const HelpdeskCredentials helpdesk{
+            QStringLiteral("N=V"), QStringLiteral("1042"), QStringLiteral("demo")};
+        QCOMPARE(helpdesk.toString(),
+            QStringLiteral(R"({"authCookie":"N=V","customerId":"1042","login":"demo"})"));
         QCOMPARE(Credentials::fromJson(json::parse(credentials.toString())), credentials);
         QCOMPARE(HelpdeskCredentials::fromJson(json::parse(helpdesk.toString())), helpdesk);
     }
@@ -25,12 +27,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("helpdesk");
-        QTest::newRow("credentials without password") << QStringLiteral(R"({"login":"a"})") << false;
-        QTest::newRow("credentials without login") << QStringLiteral(R"({"password":"a"})") << false;
-        QTest::newRow("credentials password a number") << QStringLiteral(R"({"login":"a","password":1})") << false;
-        QTest::newRow("credentials password null") << QStringLiteral(R"({"login":"a","password":null})") << false;
+        QTest::newRow("credentials without password")
+            << QStringLiteral(R"({"login":"a"})") << false;
+        QTest::newRow("credentials without login")
+            << QStringLiteral(R"({"password":"a"})") << false;
+        QTest::newRow("credentials password a number")
+            << QStringLiteral(R"({"login":"a","password":1})") << false;
+        QTest::newRow("credentials password null")
+            << QStringLiteral(R"({"login":"a","password":null})") << false;
         QTest::newRow("credentials an array") << QStringLiteral(R"(["a","b"])") << false;
-        QTest::newRow("helpdesk without customerId") << QStringLiteral(R"({"authCookie":"a","login":"b"})") << true;
+        QTest::newRow("helpdesk without customerId")
+            << QStringLiteral(R"({"authCookie":"a","login":"b"})") << true;
         QTest::newRow("helpdesk customerId a number")
             << QStringLiteral(R"({"authCookie":"a","customerId":1042,"login":"b"})") << true;
     }
@@ -49,7 +56,8 @@ private Q_SLOTS:
     void extraKeysAreIgnored()
     {
         const auto json = json::parse(QStringLiteral(R"({"password":"b","extra":3,"login":"a"})"));
-        QCOMPARE(Credentials::fromJson(json), (Credentials{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(
+            Credentials::fromJson(json), (Credentials{QStringLiteral("a"), QStringLiteral("b")}));
     }
 
     void authorizationHeaderIsHttpBasic_data()
@@ -57,11 +65,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("header");
-        QTest::newRow("RFC 7617 example") << QStringLiteral("Aladdin") << QStringLiteral("open sesame")
-                                         << QStringLiteral("Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
-        QTest::newRow("empty password") << QStringLiteral("root") << QString() << QStringLiteral("Basic cm9vdDo=");
-        QTest::newRow("UTF-8 and a colon in the password")
-            << QStringLiteral("test") << QStringLiteral("123£:%1") << QStringLiteral("Basic dGVzdDoxMjPCozolMQ==");
+        QTest::newRow("RFC 7617 example")
+            << QStringLiteral("Aladdin") << QStringLiteral("open sesame")
+            << QStringLiteral("Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+        QTest::newRow("empty password")
+            << QStringLiteral("root") << QString() << QStringLiteral("Basic cm9vdDo=");
+        QTest::newRow("UTF-8 and a colon in the password") << QStringLiteral(
+            "test") << QStringLiteral("123£:%1") << QStringLiteral("Basic dGVzdDoxMjPCozolMQ==");
     }
 
     void authorizationHeaderIsHttpBasic()

@@ -14,7 +14,8 @@
 namespace {
 
 const Credentials kCredentials{QStringLiteral("operateur"), QStringLiteral("cam-2468")};
-const HelpdeskCredentials kHelpdesk{QStringLiteral("wp=1"), QStringLiteral("1042"), QStringLiteral("demo")};
+const HelpdeskCredentials kHelpdesk{
+    QStringLiteral("wp=1"), QStringLiteral("1042"), QStringLiteral("demo")};
 
 void store(const QString &key, const std::optional<QString> &value)
 {
@@ -49,14 +50,18 @@ private Q_SLOTS:
         QTest::newRow("credentials not JSON")
             << std::optional<QString>(QStringLiteral("{login")) << none << QStringLiteral("/");
         QTest::newRow("credentials without login")
-            << std::optional<QString>(QStringLiteral(R"({"password":"p"})")) << none << QStringLiteral("/");
+            << std::optional<QString>(QStringLiteral(R"({"password":"p"})")) << none
+            << QStringLiteral("/");
         QTest::newRow("credentials without password")
-            << std::optional<QString>(QStringLiteral(R"({"login":"l"})")) << none << QStringLiteral("/");
-        QTest::newRow("credentials, no support-site record") << valid << none << QStringLiteral("/camerasList");
+            << std::optional<QString>(QStringLiteral(R"({"login":"l"})")) << none
+            << QStringLiteral("/");
+        QTest::newRow("credentials, no support-site record")
+            << valid << none << QStringLiteral("/camerasList");
         QTest::newRow("credentials, unreadable support-site record")
-            << valid << std::optional<QString>(QStringLiteral(R"({"authCookie":"a"})")) << QStringLiteral("/");
-        QTest::newRow("both records")
-            << valid << std::optional<QString>(kHelpdesk.toString()) << QStringLiteral("/camerasList");
+            << valid << std::optional<QString>(QStringLiteral(R"({"authCookie":"a"})"))
+            << QStringLiteral("/");
+        QTest::newRow("both records") << valid << std::optional<QString>(kHelpdesk.toString())
+                                      << QStringLiteral("/camerasList");
     }
 
     void startUpOpensTheRightFirstScreen()
@@ -128,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(runTask(user.fetchCredentials()), std::nullopt);
         QCOMPARE(user.state().credentials.value(), kCredentials);
         QCOMPARE(runTask(SignRepository().getHelpdeskCredentials()), std::nullopt);
-        QCOMPARE(runTask(KeyValueStore::instance().read(QStringLiteral("Garden:isMuted"))), std::nullopt);
+        QCOMPARE(runTask(KeyValueStore::instance().read(QStringLiteral("Garden:isMuted"))),
+            std::nullopt);
         QVERIFY_THROWS_EXCEPTION(AuthException, runTask(getAuthCookie()));
     }
 };

@@ -5,7 +5,7 @@
 #include <variant>
 
 /// An asynchronous value: loading, failed (carrying the failure), or loaded.
-template<typename T>
+template <typename T>
 class LoadState
 {
 public:

@@ -49,14 +49,14 @@ struct DeleteLater {
 QString describeTarget(const QByteArray &method, const QUrl &url)
 {
     // The host and path only: user information and query never reach a message.
-    return QStringLiteral("%1 %2").arg(
-        QString::fromLatin1(method),
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(method),
         url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
 bool isHostName(const QString &host)
 {
-    static const QRegularExpression label(QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
+    static const QRegularExpression label(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     QString name = host;
     if (name.endsWith(QLatin1Char('.')))
@@ -111,7 +111,8 @@ HttpClient HttpClient::acceptingAnyStatus() const
 
 bool HttpClient::isValidTarget(const QUrl &url)
 {
-    if (!url.isValid() || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
+    if (!url.isValid()
+        || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
         return false;
     const QString host = url.host(QUrl::EncodeUnicode);
     if (host.isEmpty())
@@ -126,14 +127,14 @@ namespace {
 void requireValidTarget(const QByteArray &method, const QUrl &url)
 {
     if (!HttpClient::isValidTarget(url))
-        throw TransportError(QStringLiteral("%1: not an http(s) address with a valid host name or IP "
-                                            "address; nothing was sent")
-                                 .arg(describeTarget(method, url)));
+        throw TransportError(
+            QStringLiteral("%1: not an http(s) address with a valid host name or IP "
+                           "address; nothing was sent")
+                .arg(describeTarget(method, url)));
 }
 
 QCoro::Task<HttpResponse> awaitReply(QNetworkReply *rawReply, QByteArray method, QUrl url,
-                                     std::optional<std::chrono::milliseconds> timeout,
-                                     HttpClient::StatusFilter isAnswer)
+    std::optional<std::chrono::milliseconds> timeout, HttpClient::StatusFilter isAnswer)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
     bool timedOut = false;
@@ -143,7 +144,8 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply *rawReply, QByteArray method,
         deadline.setInterval(*timeout);
         QObject::connect(&deadline, &QTimer::timeout, rawReply, [&timedOut, rawReply] {
             timedOut = true;
-            // Queued: aborting finishes the reply, which resumes this coroutine, which owns the timer.
+            // Queued: aborting finishes the reply, which resumes this coroutine, which owns the
+            // timer.
             QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
         });
         const auto restart = [&deadline] { deadline.start(); };
@@ -162,9 +164,10 @@ QCoro::Task<HttpResponse> awaitReply(QNetworkReply *rawReply, QByteArray method,
         throw TransportError(QStringLiteral("%1: no answer within %2 ms")
                                  .arg(describeTarget(method, url))
                                  .arg(timeout->count()),
-                             true);
+            true);
     // Errors below 200 are network and proxy failures: even with a status the body is incomplete.
-    if ((error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) || !status.isValid())
+    if ((error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || !status.isValid())
         throw TransportError(
             QStringLiteral("%1: %2").arg(describeTarget(method, url), reply->errorString()));
 
@@ -189,8 +192,8 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, Headers headers) const
     co_return co_await awaitReply(reply, method, url, m_timeout, m_isAnswer);
 }
 
-QCoro::Task<HttpResponse> HttpClient::post(QUrl url, QByteArray body, QByteArray contentType,
-                                           Headers headers) const
+QCoro::Task<HttpResponse> HttpClient::post(
+    QUrl url, QByteArray body, QByteArray contentType, Headers headers) const
 {
     const QByteArray method("POST");
     requireValidTarget(method, url);
@@ -200,7 +203,8 @@ QCoro::Task<HttpResponse> HttpClient::post(QUrl url, QByteArray body, QByteArray
     co_return co_await awaitReply(reply, method, url, m_timeout, m_isAnswer);
 }
 
-QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, FormFields fields, Headers headers) const
+QCoro::Task<HttpResponse> HttpClient::postMultipart(
+    QUrl url, FormFields fields, Headers headers) const
 {
     const QByteArray method("POST");
     requireValidTarget(method, url);
@@ -210,7 +214,7 @@ QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, FormFields fields,
         QString quoted = name;
         quoted.replace(QLatin1Char('"'), QStringLiteral("%22"));
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(quoted));
+            QStringLiteral("form-data; name=\"%1\"").arg(quoted));
         part.setBody(value.toUtf8());
         multiPart->append(part);
     }

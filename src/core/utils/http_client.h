@@ -50,8 +50,8 @@ public:
 
     /// No time-out; statuses 200 to 299 are answers.
     HttpClient() = default;
-    explicit HttpClient(std::optional<std::chrono::milliseconds> timeout,
-                        StatusFilter isAnswer = isSuccess);
+    explicit HttpClient(
+        std::optional<std::chrono::milliseconds> timeout, StatusFilter isAnswer = isSuccess);
 
     /// The client of every request to the support site and to the camera servers: 2-second
     /// time-outs; statuses 200 to 299 are answers.
@@ -67,10 +67,11 @@ public:
 
     QCoro::Task<HttpResponse> get(QUrl url, Headers headers = {}) const;
     /// POST with a text body; `contentType` is sent as the Content-Type header.
-    QCoro::Task<HttpResponse> post(QUrl url, QByteArray body, QByteArray contentType,
-                                   Headers headers = {}) const;
+    QCoro::Task<HttpResponse> post(
+        QUrl url, QByteArray body, QByteArray contentType, Headers headers = {}) const;
     /// POST of a multipart/form-data form made of text fields, in the order given.
-    QCoro::Task<HttpResponse> postMultipart(QUrl url, FormFields fields, Headers headers = {}) const;
+    QCoro::Task<HttpResponse> postMultipart(
+        QUrl url, FormFields fields, Headers headers = {}) const;
 
     /// Whether `url` is http(s) with a host that is a valid host name or IP address.
     static bool isValidTarget(const QUrl &url);

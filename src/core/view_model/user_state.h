@@ -13,9 +13,9 @@ struct UserState {
 
     /// A new state in which each given field replaces the old one.
     UserState copyWith(std::optional<LoadState<Credentials>> credentials = std::nullopt,
-                       std::optional<LoadState<HelpdeskCredentials>> helpdeskCredentials = std::nullopt) const
+        std::optional<LoadState<HelpdeskCredentials>> helpdeskCredentials = std::nullopt) const
     {
         return UserState{credentials ? std::move(*credentials) : this->credentials,
-                         helpdeskCredentials ? std::move(*helpdeskCredentials) : this->helpdeskCredentials};
+            helpdeskCredentials ? std::move(*helpdeskCredentials) : this->helpdeskCredentials};
     }
 };

@@ -47,15 +47,16 @@ void UserViewModel::setCredentials(Credentials credentials)
 
 QCoro::Task<> UserViewModel::fetchHelpdeskCredentials()
 {
-    const std::optional<HelpdeskCredentials> record = co_await SignRepository().getHelpdeskCredentials();
+    const std::optional<HelpdeskCredentials> record
+        = co_await SignRepository().getHelpdeskCredentials();
     if (record)
         setHelpdeskCredentials(*record);
 }
 
 void UserViewModel::setHelpdeskCredentials(HelpdeskCredentials helpdeskCredentials)
 {
-    setState(m_state.copyWith(std::nullopt,
-                              LoadState<HelpdeskCredentials>::ofValue(std::move(helpdeskCredentials))));
+    setState(m_state.copyWith(
+        std::nullopt, LoadState<HelpdeskCredentials>::ofValue(std::move(helpdeskCredentials))));
 }
 
 void UserViewModel::clearUserConnection()

@@ -30,8 +30,8 @@ public:
     /// record if there is one. Never fails; needs no instance.
     static QCoro::Task<bool> checkUserConnection();
 
-    /// Signs in, then loads both records into the state. Failures pass on unchanged (TransportError,
-    /// LoginException, FormatError) and leave the state as it was.
+    /// Signs in, then loads both records into the state. Failures pass on unchanged
+    /// (TransportError, LoginException, FormatError) and leave the state as it was.
     QCoro::Task<> login(QString login, QString password);
     /// The stored credentials, also set into the state; no value (state unchanged) when none.
     QCoro::Task<std::optional<Credentials>> fetchCredentials();

@@ -65,7 +65,8 @@ QCoro::Task<QString> SignRepository::getHelpdeskLoginFormNonce()
     co_return QString::fromStdString(nonce->get<std::string>());
 }
 
-QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(QString login, QString password)
+QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(
+    QString login, QString password)
 {
     const QString nonce = co_await getHelpdeskLoginFormNonce();
     const HttpClient::FormFields form = {
@@ -74,8 +75,8 @@ QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(QStrin
         {QStringLiteral("woocommerce-login-nonce"), nonce},
         {QStringLiteral("login"), QStringLiteral("Identification")},
     };
-    const HttpResponse response =
-        co_await m_client.postMultipart(endpoint(QStringLiteral("page_id=9&api-orvantoplus=login")), form);
+    const HttpResponse response = co_await m_client.postMultipart(
+        endpoint(QStringLiteral("page_id=9&api-orvantoplus=login")), form);
     if (response.status != 200)
         throw LoginException();
 
@@ -88,7 +89,7 @@ QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(QStrin
     SignedIn records{
         Credentials{stringAt(cameras, "login"), stringAt(cameras, "password")},
         HelpdeskCredentials{stringAt(cookie, "name") + QLatin1Char('=') + stringAt(cookie, "value"),
-                            stringAt(data, "customerId"), login},
+            stringAt(data, "customerId"), login},
     };
     co_return records;
 }

@@ -49,13 +49,15 @@ void KeyValueStore::setAside(const QString &reason)
     const QString aside = m_filePath + QStringLiteral(".unreadable-")
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
     if (QFile::rename(m_filePath, aside)) {
-        qCWarning(lcStore).noquote() << "The store file" << m_filePath << "could not be read (" << reason
-                                     << "); kept as" << aside << "and starting with an empty store";
+        qCWarning(lcStore).noquote()
+            << "The store file" << m_filePath << "could not be read (" << reason << "); kept as"
+            << aside << "and starting with an empty store";
         return;
     }
     m_blocked = QStringLiteral("The store file %1 could not be read (%2) nor moved aside")
                     .arg(m_filePath, reason);
-    qCWarning(lcStore).noquote() << m_blocked << "; it is left untouched and nothing will be written";
+    qCWarning(lcStore).noquote() << m_blocked
+                                 << "; it is left untouched and nothing will be written";
 }
 
 void KeyValueStore::ensureLoaded()
@@ -74,7 +76,8 @@ void KeyValueStore::ensureLoaded()
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
     file.close();
     if (document.isNull() || !document.isObject()) {
-        setAside(document.isNull() ? parseError.errorString() : QStringLiteral("not a JSON object"));
+        setAside(
+            document.isNull() ? parseError.errorString() : QStringLiteral("not a JSON object"));
         return;
     }
     QMap<QString, QString> values;
@@ -101,14 +104,17 @@ void KeyValueStore::save(const QMap<QString, QString> &values)
 
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath()))
-        throw OrvantoError(QStringLiteral("Could not create the store directory %1").arg(info.absolutePath()));
+        throw OrvantoError(
+            QStringLiteral("Could not create the store directory %1").arg(info.absolutePath()));
     // QSaveFile writes a temporary file, syncs it and renames it over the old one.
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw OrvantoError(QStringLiteral("Could not write the store file %1: %2").arg(m_filePath, file.errorString()));
+        throw OrvantoError(QStringLiteral("Could not write the store file %1: %2")
+                               .arg(m_filePath, file.errorString()));
     const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact);
     if (file.write(data) != data.size() || !file.commit())
-        throw OrvantoError(QStringLiteral("Could not write the store file %1: %2").arg(m_filePath, file.errorString()));
+        throw OrvantoError(QStringLiteral("Could not write the store file %1: %2")
+                               .arg(m_filePath, file.errorString()));
 }
 
 QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key)

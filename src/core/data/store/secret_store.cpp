@@ -40,8 +40,8 @@ QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::mi
         throw OrvantoError(QStringLiteral("The credential vault refused access (%1): %2")
                                .arg(action, job->errorString()));
     default:
-        throw OrvantoError(QStringLiteral("The credential vault failed (%1): %2")
-                               .arg(action, job->errorString()));
+        throw OrvantoError(
+            QStringLiteral("The credential vault failed (%1): %2").arg(action, job->errorString()));
     }
 }
 
@@ -63,7 +63,8 @@ QCoro::Task<std::optional<QString>> SecretStore::read(QString key) const
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    const Outcome outcome = co_await finish(job, QStringLiteral("reading \"%1\"").arg(key), m_timeout);
+    const Outcome outcome
+        = co_await finish(job, QStringLiteral("reading \"%1\"").arg(key), m_timeout);
     if (outcome == Outcome::NotFound)
         co_return std::nullopt;
     co_return job->textData();

@@ -18,8 +18,8 @@ class SecretStore
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
 
-    explicit SecretStore(QString service = defaultService(),
-                         std::chrono::milliseconds timeout = kDefaultTimeout);
+    explicit SecretStore(
+        QString service = defaultService(), std::chrono::milliseconds timeout = kDefaultTimeout);
 
     /// "orvanto-plus"; "orvanto-plus-test" when QStandardPaths test mode is on, so tests never
     /// touch a user's entries.

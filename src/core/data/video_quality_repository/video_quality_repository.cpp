@@ -17,7 +17,8 @@ QCoro::Task<VideoQuality> readQuality(KeyValueStore &store, QString key)
         co_return VideoQuality::extreme;
     }
     // Only the three lower steps are matched; everything else is the default.
-    for (const VideoQuality quality : {VideoQuality::low, VideoQuality::medium, VideoQuality::high}) {
+    for (const VideoQuality quality :
+        {VideoQuality::low, VideoQuality::medium, VideoQuality::high}) {
         if (text == toString(quality))
             co_return quality;
     }
@@ -36,7 +37,8 @@ QCoro::Task<VideoQuality> VideoQualityRepository::getVideoQuality(const Camera &
     return readQuality(m_store, key(camera));
 }
 
-QCoro::Task<> VideoQualityRepository::setVideoQuality(const Camera &camera, VideoQuality quality) const
+QCoro::Task<> VideoQualityRepository::setVideoQuality(
+    const Camera &camera, VideoQuality quality) const
 {
     return m_store.write(key(camera), toString(quality));
 }

@@ -4,9 +4,8 @@
 
 nlohmann::ordered_json HelpdeskCredentials::toJson() const
 {
-    return {{"authCookie", authCookie.toStdString()},
-            {"customerId", customerId.toStdString()},
-            {"login", login.toStdString()}};
+    return {{"authCookie", authCookie.toStdString()}, {"customerId", customerId.toStdString()},
+        {"login", login.toStdString()}};
 }
 
 QString HelpdeskCredentials::toString() const
@@ -17,6 +16,5 @@ QString HelpdeskCredentials::toString() const
 HelpdeskCredentials HelpdeskCredentials::fromJson(const nlohmann::ordered_json &json)
 {
     return HelpdeskCredentials{json::requireString(json, "authCookie"),
-                               json::requireString(json, "customerId"),
-                               json::requireString(json, "login")};
+        json::requireString(json, "customerId"), json::requireString(json, "login")};
 }
