@@ -82,15 +82,16 @@ void TestCommandFrames::versionOrder_data()
     QTest::newRow("leading zeros") << QStringLiteral("5.02") << QStringLiteral("5.2") << 0;
     QTest::newRow("missing parts are zero") << QStringLiteral("6") << QStringLiteral("6.0.0") << 0;
     QTest::newRow("patch") << QStringLiteral("5.02.1") << QStringLiteral("5.02") << 1;
-    QTest::newRow("fourth part ignored") << QStringLiteral("1.2.3.9") << QStringLiteral("1.2.3") << 0;
-    QTest::newRow("pre-release below release") << QStringLiteral("5.02-beta")
-                                               << QStringLiteral("5.02") << -1;
-    QTest::newRow("pre-release identifiers") << QStringLiteral("1.0.0-alpha")
-                                             << QStringLiteral("1.0.0-alpha.1") << -1;
-    QTest::newRow("numeric identifiers") << QStringLiteral("1.0.0-2") << QStringLiteral("1.0.0-11")
-                                         << -1;
-    QTest::newRow("numbers below words") << QStringLiteral("1.0.0-alpha.1")
-                                         << QStringLiteral("1.0.0-alpha.beta") << -1;
+    QTest::newRow("fourth part ignored")
+        << QStringLiteral("1.2.3.9") << QStringLiteral("1.2.3") << 0;
+    QTest::newRow("pre-release below release")
+        << QStringLiteral("5.02-beta") << QStringLiteral("5.02") << -1;
+    QTest::newRow("pre-release identifiers")
+        << QStringLiteral("1.0.0-alpha") << QStringLiteral("1.0.0-alpha.1") << -1;
+    QTest::newRow("numeric identifiers")
+        << QStringLiteral("1.0.0-2") << QStringLiteral("1.0.0-11") << -1;
+    QTest::newRow("numbers below words")
+        << QStringLiteral("1.0.0-alpha.1") << QStringLiteral("1.0.0-alpha.beta") << -1;
     QTest::newRow("build ignored") << QStringLiteral("5.02+7") << QStringLiteral("5.02+8") << 0;
     QTest::newRow("major first") << QStringLiteral("4.99") << QStringLiteral("5.02") << -1;
 }
@@ -133,10 +134,10 @@ void TestCommandFrames::controlAddress_data()
     QTest::newRow("camera 1, 5.2") << 1 << QStringLiteral("5.2") << two;
     QTest::newRow("camera 1, 4.99") << 1 << QStringLiteral("4.99") << two;
     QTest::newRow("camera 1, 5.02-beta") << 1 << QStringLiteral("5.02-beta") << two;
-    QTest::newRow("camera 3, 4.99") << 3 << QStringLiteral("4.99")
-                                    << QStringLiteral("01 02 03 44 04 03");
-    QTest::newRow("camera 3, 5.40") << 3 << QStringLiteral("5.40")
-                                    << QStringLiteral("01 02 03 44 04 03");
+    QTest::newRow("camera 3, 4.99")
+        << 3 << QStringLiteral("4.99") << QStringLiteral("01 02 03 44 04 03");
+    QTest::newRow("camera 3, 5.40")
+        << 3 << QStringLiteral("5.40") << QStringLiteral("01 02 03 44 04 03");
 }
 
 void TestCommandFrames::controlAddress()

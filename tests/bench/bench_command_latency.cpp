@@ -1,0 +1,149 @@
+// Command latency on loopback: from the call of a camera operation to the frame decoded by the
+// simulated Axis server, against the floor of a bare QTcpSocket write of the same bytes.
+#include "support/run_task.h"
+
+#include "model/camera/camera_factory.h"
+#include "model/camera_features/joystick_camera.h"
+#include "model/camera_models/camera_axis.h"
+
+#include "event_log.h"
+#include "scenario.h"
+#include "simulator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpSocket>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kCommands = 10000;
+
+sim::Scenario scenario()
+{
+    sim::ServerConfig server;
+    server.id = QStringLiteral("bench");
+    server.mac = QStringLiteral("00:40:8C:60:00:01");
+    server.lanAddress = QStringLiteral("127.0.61.1");
+    server.wanAddress = QStringLiteral("127.0.62.1");
+    sim::CameraConfig camera;
+    camera.title = QStringLiteral("Bench");
+    camera.type = QStringLiteral("Vorel");
+    camera.serverId = server.id;
+    sim::AccountConfig account;
+    account.login = QStringLiteral("bench");
+    account.password = QStringLiteral("bench-password");
+    account.customerId = QStringLiteral("1");
+    account.cookieName = QStringLiteral("session");
+    account.cookieValue = QStringLiteral("bench");
+    account.servers = {server};
+    account.cameras = {camera};
+    sim::Scenario result;
+    result.accounts = {account};
+    return result;
+}
+
+struct Figures {
+    double median;
+    double p99;
+};
+
+Figures figures(std::vector<qint64> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return double(samples[std::size_t(q * double(samples.size() - 1))]) / 1000.0;
+    };
+    return {at(0.5), at(0.99)};
+}
+
+// Times `send` up to the moment the simulator has decoded one frame, kCommands times.
+std::vector<qint64> measure(sim::Simulator &simulator, const std::function<void()> &send)
+{
+    std::vector<qint64> samples;
+    samples.reserve(kCommands);
+    QElapsedTimer clock;
+    QEventLoop loop;
+    bool decoded = false;
+    const auto connection = QObject::connect(
+        simulator.eventLog(), &sim::EventLog::eventAdded, [&](const QJsonObject &event) {
+            if (event.value(QStringLiteral("kind")).toString() == QStringLiteral("frame")) {
+                decoded = true;
+                loop.quit();
+            }
+        });
+    for (int i = 0; i < kCommands; ++i) {
+        decoded = false;
+        clock.start();
+        send();
+        if (!decoded)
+            loop.exec();
+        samples.push_back(clock.nsecsElapsed());
+        if (i % 1000 == 999)
+            simulator.clearEvents();
+    }
+    QObject::disconnect(connection);
+    return samples;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    sim::Simulator simulator(scenario());
+    simulator.setRtspEnabled(false);
+    QString error;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "simulator: %s\n", qPrintable(error));
+        return 1;
+    }
+    const sim::ServerConfig *server = simulator.scenario().server(QStringLiteral("bench"));
+
+    const auto camera = CameraFactory::createCamera({.title = QStringLiteral("Bench"),
+                                                     .type = QStringLiteral("Vorel"),
+                                                     .link = {},
+                                                     .lan = server->lanAddress,
+                                                     .wan = server->wanAddress,
+                                                     .mac = {},
+                                                     .webPort = server->webPort,
+                                                     .commandPort = server->commandPort,
+                                                     .rtspPort = server->rtspPort,
+                                                     .cameraNumber = 1,
+                                                     .relayType = {}});
+    auto *axis = camera->as<CameraAxis>();
+    axis->setAxisServerFirmwareVersion(server->firmwareVersion);
+    runTask(axis->initSocket(server->lanAddress, server->commandPort));
+    auto *joystick = camera->as<JoystickCamera>();
+
+    std::vector<QCoro::Task<>> pending;
+    const auto client = measure(simulator, [&] { pending.push_back(joystick->panRight()); });
+    for (auto &task : pending)
+        runTask(std::move(task));
+
+    QTcpSocket bare;
+    bare.connectToHost(server->lanAddress, server->commandPort);
+    if (!bare.waitForConnected(5000)) {
+        std::fprintf(stderr, "bare socket did not connect\n");
+        return 1;
+    }
+    bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const QByteArray panRight = QByteArray::fromHex("ff01000219001c");
+    const auto floor = measure(simulator, [&] { bare.write(panRight); });
+
+    const Figures ours = figures(client);
+    const Figures base = figures(floor);
+    std::printf("command latency over %d commands on loopback (microseconds)\n", kCommands);
+    std::printf("  camera operation  median %8.1f  p99 %8.1f\n", ours.median, ours.p99);
+    std::printf("  bare socket floor median %8.1f  p99 %8.1f\n", base.median, base.p99);
+    std::printf("  ratio             median %8.2f  p99 %8.2f\n", ours.median / base.median,
+                ours.p99 / base.p99);
+    return 0;
+}
