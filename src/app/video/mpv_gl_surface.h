@@ -1,5 +1,7 @@
 #pragma once
 
+#include "video/mpv_player.h"
+
 #include <QPointer>
 #include <QQuickFramebufferObject>
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,7 @@
 #include <memory>
 
 class MpvFrameRelay;
-class MpvPlayer;
+
 struct mpv_handle;
 
 /// Draws a player's picture through libmpv's OpenGL render API; needs the OpenGL scene graph.

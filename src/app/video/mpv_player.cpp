@@ -158,11 +158,16 @@ void MpvPlayer::setMpvProperty(const QString &name, const QString &value)
 
 void MpvPlayer::open(const QUrl &url)
 {
-    if (m_source != url) {
-        m_source = url;
+    open(url.isValid() ? url.toString(QUrl::FullyEncoded) : QString());
+}
+
+void MpvPlayer::open(const QString &address)
+{
+    if (m_source != address) {
+        m_source = address;
         emit sourceChanged();
     }
-    m_active = url.isValid() && !url.isEmpty();
+    m_active = !address.isEmpty();
     m_started = false;
     setError(QString());
     if (!m_active) {
@@ -172,7 +177,8 @@ void MpvPlayer::open(const QUrl &url)
     if (m_videoOutputReady)
         startStream();
     else
-        qCDebug(lcVideo) << "Waiting for the video surface before opening" << maskUrlPassword(url);
+        qCDebug(lcVideo) << "Waiting for the video surface before opening"
+                         << maskUrlPasswords(address);
     updateState();
 }
 
@@ -209,9 +215,8 @@ void MpvPlayer::startStream()
                                          : m_errorString);
         return;
     }
-    qCInfo(lcVideo) << "Opening" << maskUrlPassword(m_source);
-    // Fully encoded: a "/" or "@" in the user information must reach FFmpeg percent-encoded.
-    const QByteArray address = m_source.toString(QUrl::FullyEncoded).toUtf8();
+    qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
+    const QByteArray address = m_source.toUtf8();
     const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
     const int status = mpv_command_async(m_handle.get(), 0, args);
     if (status < 0) {
@@ -285,12 +290,12 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             m_active = false;
             m_watchdog.stop();
             setError(QString::fromUtf8(mpv_error_string(end->error)));
-            qCWarning(lcVideo) << "The stream" << maskUrlPassword(m_source)
+            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
                                << "failed:" << m_errorString;
         } else if (end->reason == MPV_END_FILE_REASON_EOF) {
             m_active = false;
             m_watchdog.stop();
-            qCInfo(lcVideo) << "The stream" << maskUrlPassword(m_source) << "ended";
+            qCInfo(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "ended";
         }
         break;
     }
@@ -333,7 +338,7 @@ void MpvPlayer::onStallTimeout()
     if (!m_active || !m_started || m_stalled)
         return;
     m_stalled = true;
-    qCWarning(lcVideo) << "The stream" << maskUrlPassword(m_source) << "delivered nothing for"
+    qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "delivered nothing for"
                        << m_stallTimeout << "ms";
     emit stalledChanged();
 }

@@ -20,7 +20,7 @@ class MpvPlayer : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QUrl source READ source NOTIFY sourceChanged)
+    Q_PROPERTY(QString source READ source NOTIFY sourceChanged)
     Q_PROPERTY(bool buffering READ isBuffering NOTIFY bufferingChanged)
     Q_PROPERTY(bool playing READ isPlaying NOTIFY playingChanged)
     Q_PROPERTY(bool stalled READ isStalled NOTIFY stalledChanged)
@@ -32,7 +32,8 @@ public:
     explicit MpvPlayer(QObject *parent = nullptr);
     ~MpvPlayer() override;
 
-    QUrl source() const { return m_source; }
+    /// The media address last opened, as libmpv was given it.
+    QString source() const { return m_source; }
     bool isBuffering() const { return m_buffering; }
     bool isPlaying() const { return m_playing; }
     bool isStalled() const { return m_stalled; }
@@ -45,8 +46,12 @@ public:
 
     /// Sets a libmpv property (or option) from its text form; a refusal goes to the log.
     Q_INVOKABLE void setMpvProperty(const QString &name, const QString &value);
-    /// Opens `url`, replacing the current stream; playback starts as soon as it can.
-    Q_INVOKABLE void open(const QUrl &url);
+    /// Opens a media address as libmpv reads it, replacing the current stream; playback starts
+    /// as soon as it can. Text, because libmpv's own addresses ("av://lavfi:...") are no URLs.
+    Q_INVOKABLE void open(const QString &address);
+    /// Opens `url` with its user information percent-encoded: FFmpeg decodes it, and a raw "/"
+    /// or "@" in a password would break the address.
+    void open(const QUrl &url);
     Q_INVOKABLE void stop();
 
     /// The core, shared with the surfaces' render contexts: they must be freed before it.
@@ -76,7 +81,7 @@ private:
 
     std::shared_ptr<mpv_handle> m_handle;
     std::atomic_bool m_drainQueued = false;
-    QUrl m_source;
+    QString m_source;
     QString m_errorString;
     QTimer m_watchdog;
     int64_t m_entryId = 0;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "video/mpv_player.h"
+
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class MpvPlayer;
+
 
 /// The picture of a player, black where there is none: draws through OpenGL when the scene graph
 /// runs on OpenGL, in software otherwise.

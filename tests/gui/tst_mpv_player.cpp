@@ -1,0 +1,196 @@
+#include "video/mpv_player.h"
+#include "video_test_window.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+namespace {
+
+/// An RTSP server that accepts connections and never answers: libmpv would wait for it forever.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                m_sockets.append(socket);
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QUrl address() const
+    {
+        QUrl url;
+        url.setScheme(QStringLiteral("rtsp"));
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(m_server.serverPort());
+        url.setPath(QStringLiteral("/live"));
+        return url;
+    }
+    int connections() const { return int(m_sockets.size()); }
+    bool allClosed() const
+    {
+        return std::all_of(m_sockets.begin(), m_sockets.end(), [](QTcpSocket *socket) {
+            return socket->state() == QAbstractSocket::UnconnectedState;
+        });
+    }
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket *> m_sockets;
+};
+
+QMutex s_logMutex;
+QStringList s_log;
+
+void captureMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    const QMutexLocker lock(&s_logMutex);
+    s_log.append(QString::fromUtf8(context.category) + QLatin1Char(' ') + message);
+}
+
+QStringList capturedLog()
+{
+    const QMutexLocker lock(&s_logMutex);
+    return s_log;
+}
+
+} // namespace
+
+// The player's own behaviour around a stream: stalls, failures, secrets in libmpv's log, shutdown.
+class TestMpvPlayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQmlEngine m_engine;
+
+private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
+    void watchdogReportsAStalledStream()
+    {
+        SilentServer server;
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *player = video.player();
+        player->setStallTimeout(1000);
+        QSignalSpy stalled(player, &MpvPlayer::stalledChanged);
+
+        player->open(server.address());
+        QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, 10000);
+        QVERIFY(!player->isStalled());
+        QTRY_VERIFY_WITH_TIMEOUT(player->isStalled(), 5000);
+        QCOMPARE(stalled.count(), 1);
+        QVERIFY(player->isBuffering());
+        QVERIFY(!player->isPlaying());
+
+        // Reopening starts a new wait; stopping leaves nothing to call stalled.
+        player->open(testPattern());
+        QVERIFY(!player->isStalled());
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
+        QTest::qWait(1500);
+        QVERIFY(!player->isStalled());
+        player->stop();
+        QVERIFY(!player->isBuffering());
+        QVERIFY(!player->isPlaying());
+    }
+
+    void failureToOpenIsReported()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *player = video.player();
+        QSignalSpy errors(player, &MpvPlayer::errorOccurred);
+
+        player->open(QUrl(QStringLiteral("rtsp://127.0.0.1:%1/live").arg(port)));
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+        QVERIFY(!player->errorString().isEmpty());
+        QVERIFY(!player->isBuffering());
+        QVERIFY(!player->isPlaying());
+    }
+
+    void passwordsNeverReachTheLog_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QStringLiteral("Zq7secretword");
+        QTest::newRow("slash, at and colon") << QStringLiteral("Zq7/sec@ret:word");
+    }
+
+    void passwordsNeverReachTheLog()
+    {
+        QFETCH(QString, password);
+        SilentServer server;
+        QUrl address = server.address();
+        address.setUserName(QStringLiteral("viewer"));
+        address.setPassword(password);
+        // libmpv's most talkative level, where it quotes the address it opens.
+        QLoggingCategory::setFilterRules(QStringLiteral("orvanto.*.debug=true"));
+        s_log.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+        {
+            VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+            QVERIFY2(video.window(), qPrintable(video.errors()));
+            video.player()->open(address);
+            // The connection proves that the address reached FFmpeg whole despite its delimiters.
+            QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                capturedLog().filter(QStringLiteral("orvanto.mpv")).join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("viewer:***@127.0.0.1")),
+                5000);
+        }
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        const QString log = capturedLog().join(QLatin1Char('\n'));
+        QVERIFY(!log.contains(password));
+        QVERIFY(!log.contains(QString::fromUtf8(QUrl::toPercentEncoding(password))));
+        QVERIFY(!log.contains(QStringLiteral("Zq7")));
+    }
+
+    void disposingDuringAStalledOpenReleasesTheStream()
+    {
+        SilentServer server;
+        auto video = std::make_unique<VideoTestWindow>(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video->window(), qPrintable(video->errors()));
+        QVERIFY(QTest::qWaitForWindowExposed(video->window()));
+        video->player()->open(server.address());
+        QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, 10000);
+
+        QElapsedTimer clock;
+        clock.start();
+        video.reset();
+        QVERIFY2(clock.elapsed() < 3000, "disposing waited for the stalled stream");
+        // The core shuts down and hangs up, even though the server never answered.
+        QTRY_VERIFY_WITH_TIMEOUT(server.allClosed(), 5000);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    TestMpvPlayer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mpv_player.moc"

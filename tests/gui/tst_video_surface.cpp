@@ -1,0 +1,115 @@
+#include "video/mpv_player.h"
+#include "video/video_surface.h"
+#include "video_test_window.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+// libmpv drawing into a Qt Quick window on the OpenGL scene graph (Mesa under Xvfb).
+class TestVideoSurface : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQmlEngine m_engine;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
+    }
+
+    void generatedVideoReachesTheWindow_data()
+    {
+        QTest::addColumn<QString>("surfaceType");
+        QTest::newRow("video surface on OpenGL") << QStringLiteral("VideoSurface");
+        QTest::newRow("software surface on OpenGL") << QStringLiteral("MpvSoftwareSurface");
+    }
+
+    void generatedVideoReachesTheWindow()
+    {
+        QFETCH(QString, surfaceType);
+        VideoTestWindow video(m_engine, surfaceType);
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *player = video.player();
+        QSignalSpy buffering(player, &MpvPlayer::bufferingChanged);
+
+        // Opened before the window has drawn anything: the stream waits for the render context.
+        player->open(testPattern());
+        QVERIFY(player->isBuffering());
+        QVERIFY(!player->isPlaying());
+        QVERIFY(QTest::qWaitForWindowExposed(video.window()));
+        if (auto *surface = qobject_cast<VideoSurface *>(video.surface()))
+            QCOMPARE(surface->renderer(), VideoSurface::OpenGL);
+
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
+        QVERIFY(!player->isBuffering());
+        QCOMPARE(buffering.count(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(video.grab()) >= 6, 10000);
+        const QImage first = video.grab();
+        QVERIFY2(nonBlackShare(first) > 0.5, qPrintable(QString::number(nonBlackShare(first))));
+
+        // The counter and the gradient move: later frames differ from the first one.
+        QTRY_VERIFY_WITH_TIMEOUT(video.grab() != first, 5000);
+        QVERIFY(!player->isStalled());
+        QVERIFY(player->errorString().isEmpty());
+        saveScreenshot(video.grab(), QStringLiteral("video_surface-") + QTest::currentDataTag());
+    }
+
+    void fillModeCropsOrLetterboxes_data()
+    {
+        QTest::addColumn<int>("fillMode");
+        QTest::addColumn<bool>("sideBarsBlack");
+        QTest::newRow("contain keeps the whole picture") << int(VideoSurface::Contain) << true;
+        QTest::newRow("cover fills the area") << int(VideoSurface::Cover) << false;
+    }
+
+    void fillModeCropsOrLetterboxes()
+    {
+        QFETCH(int, fillMode);
+        QFETCH(bool, sideBarsBlack);
+        // A 4:3 picture in a 16:9 window: contained, it leaves 60-pixel bars left and right.
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"), {480, 270});
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        auto *surface = qobject_cast<VideoSurface *>(video.surface());
+        video.player()->open(testPattern());
+        QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(video.grab()) >= 6, 10000);
+
+        // Switched while playing, without reopening the stream.
+        QSignalSpy reopened(video.player(), &MpvPlayer::bufferingChanged);
+        surface->setFillMode(VideoSurface::FillMode(fillMode));
+        // The corners of the pattern's colour gradient, which spans its whole width at the bottom.
+        const QRect leftCorner(0, 245, 20, 20);
+        const QRect rightCorner(460, 245, 20, 20);
+        if (sideBarsBlack) {
+            QTRY_VERIFY_WITH_TIMEOUT(nonBlackShare(video.grab(), leftCorner) < 0.01, 5000);
+            QVERIFY(nonBlackShare(video.grab(), rightCorner) < 0.01);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(nonBlackShare(video.grab(), leftCorner) > 0.9, 5000);
+            QVERIFY(nonBlackShare(video.grab(), rightCorner) > 0.9);
+        }
+        QCOMPARE(reopened.count(), 0);
+        saveScreenshot(video.grab(), QStringLiteral("video_fill-") + QTest::currentDataTag());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    TestVideoSurface test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_video_surface.moc"

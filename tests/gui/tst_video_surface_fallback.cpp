@@ -1,0 +1,55 @@
+#include "video/mpv_player.h"
+#include "video/video_surface.h"
+#include "video_test_window.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+// The same start-up as the client's, on a platform without OpenGL: the picture still shows.
+class TestVideoSurfaceFallback : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQmlEngine m_engine;
+
+private Q_SLOTS:
+    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+
+    void softwareRendererDrawsTheVideo()
+    {
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        auto *surface = qobject_cast<VideoSurface *>(video.surface());
+        QCOMPARE(video.window()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
+        QCOMPARE(surface->renderer(), VideoSurface::Software);
+
+        video.player()->open(testPattern());
+        QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(video.grab()) >= 6, 10000);
+        const QImage first = video.grab();
+        QVERIFY(nonBlackShare(first) > 0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(video.grab() != first, 5000);
+        saveScreenshot(video.grab(), QStringLiteral("video_surface-software-scene-graph"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // As the client starts, but on a platform that offers no OpenGL to the scene graph.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
+    QStandardPaths::setTestModeEnabled(true);
+    QGuiApplication app(argc, argv);
+    TestVideoSurfaceFallback test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_video_surface_fallback.moc"
