@@ -33,7 +33,8 @@ inline Reply send(QNetworkRequest request, const QByteArray &method = "GET",
     if (request.url().scheme() == QLatin1String("https"))
         nam->clearConnectionCache();
     request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     QElapsedTimer clock;
     clock.start();
     QNetworkReply *reply = multipart ? nam->sendCustomRequest(request, method, multipart)

@@ -33,7 +33,8 @@ private Q_SLOTS:
     void serverFaults();
 
 private:
-    QNetworkRequest axis(const QString &serverId, const QString &pathAndQuery, bool wan = false) const;
+    QNetworkRequest axis(const QString &serverId, const QString &pathAndQuery,
+                         bool wan = false) const;
     QNetworkRequest pardex(const QString &pathAndQuery, bool web) const;
 
     std::unique_ptr<Simulator> m_sim;
@@ -51,7 +52,8 @@ void TestSimCameraServers::initTestCase()
     m_authenticate = basic(QStringLiteral("admin"), QStringLiteral("kt20481937"));
 }
 
-QNetworkRequest TestSimCameraServers::axis(const QString &serverId, const QString &pathAndQuery, bool wan) const
+QNetworkRequest TestSimCameraServers::axis(const QString &serverId, const QString &pathAndQuery,
+                                           bool wan) const
 {
     const ServerConfig *s = m_sim->scenario().server(serverId);
     return requestTo(httpUrl(wan ? s->wanAddress : s->lanAddress, s->webPort), pathAndQuery);
@@ -67,11 +69,14 @@ void TestSimCameraServers::vapixNeedsTheCameraLogin_data()
 {
     QTest::addColumn<QByteArray>("authorization");
     QTest::addColumn<int>("status");
-    QTest::newRow("camera login") << basic(QStringLiteral("operateur"), QStringLiteral("cam-2468")) << 200;
+    QTest::newRow("camera login") << basic(QStringLiteral("operateur"), QStringLiteral("cam-2468"))
+                                  << 200;
     QTest::newRow("none") << QByteArray() << 401;
-    QTest::newRow("wrong password") << basic(QStringLiteral("operateur"), QStringLiteral("cam-2469")) << 401;
+    QTest::newRow("wrong password")
+        << basic(QStringLiteral("operateur"), QStringLiteral("cam-2469")) << 401;
     QTest::newRow("empty password") << basic(QStringLiteral("operateur"), QString()) << 401;
-    QTest::newRow("support-site login") << basic(QStringLiteral("demo"), QStringLiteral("demo-orvanto")) << 401;
+    QTest::newRow("support-site login")
+        << basic(QStringLiteral("demo"), QStringLiteral("demo-orvanto")) << 401;
     QTest::newRow("not Base64") << QByteArray("Basic ***") << 401;
     QTest::newRow("bearer") << QByteArray("Bearer abc") << 401;
 }
@@ -80,14 +85,17 @@ void TestSimCameraServers::vapixNeedsTheCameraLogin()
 {
     QFETCH(QByteArray, authorization);
     QFETCH(int, status);
-    QNetworkRequest request = axis(QStringLiteral("korvel"), QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
+    QNetworkRequest request =
+        axis(QStringLiteral("korvel"),
+             QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", authorization);
     const Reply reply = send(request);
     QCOMPARE(reply.status, status);
     if (status == 401) {
-        const auto header = std::find_if(reply.headers.begin(), reply.headers.end(),
-                                         [](const auto &h) { return h.first.toLower() == "www-authenticate"; });
+        const auto header =
+            std::find_if(reply.headers.begin(), reply.headers.end(),
+                         [](const auto &h) { return h.first.toLower() == "www-authenticate"; });
         QVERIFY(header != reply.headers.end() && header->second.startsWith("Basic realm="));
     }
 }
@@ -97,14 +105,22 @@ void TestSimCameraServers::vapixParameters_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("group");
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("product number") << "p7304" << "root.Brand.ProdNbr" << QByteArray("root.Brand.ProdNbr=P7304\n");
-    QTest::newRow("firmware") << "tarsel-r" << "Properties.Firmware.Version"
+    QTest::newRow("product number")
+        << "p7304"
+        << "root.Brand.ProdNbr" << QByteArray("root.Brand.ProdNbr=P7304\n");
+    QTest::newRow("firmware") << "tarsel-r"
+                              << "Properties.Firmware.Version"
                               << QByteArray("root.Properties.Firmware.Version=5.02\n");
-    QTest::newRow("MAC address") << "korvel" << "Network.eth0.MACAddress"
+    QTest::newRow("MAC address") << "korvel"
+                                 << "Network.eth0.MACAddress"
                                  << QByteArray("root.Network.eth0.MACAddress=00:40:8C:10:00:01\n");
-    QTest::newRow("another MAC than configured") << "tarsel-other-mac" << "Network.eth0.MACAddress"
-                                                 << QByteArray("root.Network.eth0.MACAddress=00:40:8C:99:00:0D\n");
-    QTest::newRow("unknown group") << "korvel" << "Foo.Bar" << QByteArray("# Error: Error -1 getting param in group 'Foo.Bar'\n");
+    QTest::newRow("another MAC than configured")
+        << "tarsel-other-mac"
+        << "Network.eth0.MACAddress"
+        << QByteArray("root.Network.eth0.MACAddress=00:40:8C:99:00:0D\n");
+    QTest::newRow("unknown group")
+        << "korvel"
+        << "Foo.Bar" << QByteArray("# Error: Error -1 getting param in group 'Foo.Bar'\n");
 }
 
 void TestSimCameraServers::vapixParameters()
@@ -112,7 +128,8 @@ void TestSimCameraServers::vapixParameters()
     QFETCH(QString, server);
     QFETCH(QString, group);
     QFETCH(QByteArray, body);
-    QNetworkRequest request = axis(server, QStringLiteral("/axis-cgi/param.cgi?action=list&group=") + group);
+    QNetworkRequest request =
+        axis(server, QStringLiteral("/axis-cgi/param.cgi?action=list&group=") + group);
     request.setRawHeader("Authorization", m_authorization);
     const Reply reply = send(request);
     QCOMPARE(reply.status, 200);
@@ -127,7 +144,9 @@ void TestSimCameraServers::ioPortsSwitchAndReadBack()
         return send(request);
     };
     QCOMPARE(get(QStringLiteral("/axis-cgi/io/port.cgi?check=3")).body, QByteArray("port3=0\n"));
-    QCOMPARE(get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=open")).body, QByteArray("OK\n"));
+    QCOMPARE(
+        get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=open")).body,
+        QByteArray("OK\n"));
     QVERIFY(m_sim->ioPortActive(QStringLiteral("p7304"), 2));
     QCOMPARE(get(QStringLiteral("/axis-cgi/io/port.cgi?check=3")).body, QByteArray("port3=1\n"));
     QCOMPARE(get(QStringLiteral("/axis-cgi/io/port.cgi?check=1")).body, QByteArray("port1=0\n"));
@@ -140,10 +159,13 @@ void TestSimCameraServers::ioPortsSwitchAndReadBack()
     get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I1.Output.Active=closed"));
     QVERIFY(!m_sim->cameraState(QStringLiteral("Atelier B"))->light);
 
-    QVERIFY(get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I9.Output.Active=open")).body.startsWith("# Request failed"));
-    QVERIFY(get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=on")).body.startsWith("# Request failed"));
+    QVERIFY(get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I9.Output.Active=open"))
+                .body.startsWith("# Request failed"));
+    QVERIFY(get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=on"))
+                .body.startsWith("# Request failed"));
     QVERIFY(!m_sim->ioPortActive(QStringLiteral("p7304"), 0));
-    const QJsonObject event = m_sim->events(QStringLiteral("http")).at(m_sim->events(QStringLiteral("http")).size() - 3);
+    const QJsonObject event =
+        m_sim->events(QStringLiteral("http")).at(m_sim->events(QStringLiteral("http")).size() - 3);
     QCOMPARE(event.value(QStringLiteral("ioPort")).toInt(), 1);
     QCOMPARE(event.value(QStringLiteral("active")).toBool(), false);
 }
@@ -174,7 +196,11 @@ void TestSimCameraServers::connectionCheckAnswersWhereTheServerIs()
         return;
     const QJsonObject event = m_sim->events(QStringLiteral("http")).last();
     QCOMPARE(event.value(QStringLiteral("check")).toBool(), true);
-    QCOMPARE(event.value(QStringLiteral("cookie")).toObject().value(QStringLiteral("account")).toString(), QStringLiteral("demo"));
+    QCOMPARE(event.value(QStringLiteral("cookie"))
+                 .toObject()
+                 .value(QStringLiteral("account"))
+                 .toString(),
+             QStringLiteral("demo"));
     QVERIFY(!event.contains(QStringLiteral("authorization")));
 }
 
@@ -186,7 +212,8 @@ void TestSimCameraServers::restartDropsTheCommandSocket()
     QVERIFY(socket.waitForConnected(2000));
     socket.write(QByteArray::fromHex("0102F00104030102FFFF410403"));
     QTRY_VERIFY(m_sim->cameraState(QStringLiteral("Hangar"))->power);
-    QNetworkRequest request = axis(QStringLiteral("grendo"), QStringLiteral("/axis-cgi/admin/restart.cgi"));
+    QNetworkRequest request =
+        axis(QStringLiteral("grendo"), QStringLiteral("/axis-cgi/admin/restart.cgi"));
     QCOMPARE(send(request, "POST").status, 401);
     request.setRawHeader("Authorization", m_authorization);
     QCOMPARE(send(request, "POST").status, 200);
@@ -201,11 +228,13 @@ void TestSimCameraServers::pardexNeedsAuthenticate_data()
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("status");
     const QByteArray controller = basic(QStringLiteral("admin"), QStringLiteral("kt20481937"));
-    QTest::newRow("Authenticate, controller login") << QByteArray("Authenticate") << controller << 200;
+    QTest::newRow("Authenticate, controller login")
+        << QByteArray("Authenticate") << controller << 200;
     QTest::newRow("no header") << QByteArray() << QByteArray() << 401;
     QTest::newRow("Authorization instead") << QByteArray("Authorization") << controller << 401;
-    QTest::newRow("customer's camera login") << QByteArray("Authenticate")
-                                             << basic(QStringLiteral("operateur"), QStringLiteral("cam-2468")) << 401;
+    QTest::newRow("customer's camera login")
+        << QByteArray("Authenticate")
+        << basic(QStringLiteral("operateur"), QStringLiteral("cam-2468")) << 401;
 }
 
 void TestSimCameraServers::pardexNeedsAuthenticate()
@@ -225,22 +254,36 @@ void TestSimCameraServers::pardexCommands_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("panRight carries 04") << QStringList{"z&baud=19200n81&cmd=0xff010004670019"} << "pan" << QVariant(5);
-    QTest::newRow("panLeft carries 02") << QStringList{"z&baud=19200n81&cmd=0xff010002670017"} << "pan" << QVariant(-5);
-    QTest::newRow("tiltUp") << QStringList{"z&baud=19200n81&cmd=0xff01000800671d"} << "tilt" << QVariant(5);
-    QTest::newRow("tiltDown") << QStringList{"z&baud=19200n81&cmd=0xff010010006725"} << "tilt" << QVariant(-5);
-    QTest::newRow("zoomPlus") << QStringList{"z&baud=19200n81&cmd=0xff010020000021"} << "zoom" << QVariant(2);
-    QTest::newRow("zoomMinus stays at 1") << QStringList{"z&baud=19200n81&cmd=0xff010040000041"} << "zoom" << QVariant(1);
-    QTest::newRow("stopCommandLoop") << QStringList{"z&baud=19200n81&cmd=0xff010004670019", "z&baud=19200n81&cmd=0xff010000000001"}
+    QTest::newRow("panRight carries 04")
+        << QStringList{"z&baud=19200n81&cmd=0xff010004670019"} << "pan" << QVariant(5);
+    QTest::newRow("panLeft carries 02")
+        << QStringList{"z&baud=19200n81&cmd=0xff010002670017"} << "pan" << QVariant(-5);
+    QTest::newRow("tiltUp") << QStringList{"z&baud=19200n81&cmd=0xff01000800671d"} << "tilt"
+                            << QVariant(5);
+    QTest::newRow("tiltDown") << QStringList{"z&baud=19200n81&cmd=0xff010010006725"} << "tilt"
+                              << QVariant(-5);
+    QTest::newRow("zoomPlus") << QStringList{"z&baud=19200n81&cmd=0xff010020000021"} << "zoom"
+                              << QVariant(2);
+    QTest::newRow("zoomMinus stays at 1")
+        << QStringList{"z&baud=19200n81&cmd=0xff010040000041"} << "zoom" << QVariant(1);
+    QTest::newRow("stopCommandLoop") << QStringList{"z&baud=19200n81&cmd=0xff010004670019",
+                                                    "z&baud=19200n81&cmd=0xff010000000001"}
                                      << "movement" << QVariant(QString());
-    QTest::newRow("rail forward") << QStringList{"p&ff0102ff440403"} << "railDirection" << QVariant(1);
-    QTest::newRow("rail backward") << QStringList{"p&ff0102ff420403"} << "railDirection" << QVariant(-1);
-    QTest::newRow("rail stop") << QStringList{"p&ff0102ff440403", "p&ff0102ff450403"} << "railDirection" << QVariant(0);
-    QTest::newRow("light on is level 0") << QStringList{"i&num&0&level&0"} << "light" << QVariant(true);
-    QTest::newRow("light off is level 1") << QStringList{"i&num&0&level&0", "i&num&0&level&1"} << "light" << QVariant(false);
+    QTest::newRow("rail forward") << QStringList{"p&ff0102ff440403"} << "railDirection"
+                                  << QVariant(1);
+    QTest::newRow("rail backward")
+        << QStringList{"p&ff0102ff420403"} << "railDirection" << QVariant(-1);
+    QTest::newRow("rail stop") << QStringList{"p&ff0102ff440403", "p&ff0102ff450403"}
+                               << "railDirection" << QVariant(0);
+    QTest::newRow("light on is level 0")
+        << QStringList{"i&num&0&level&0"} << "light" << QVariant(true);
+    QTest::newRow("light off is level 1")
+        << QStringList{"i&num&0&level&0", "i&num&0&level&1"} << "light" << QVariant(false);
     QTest::newRow("setPreset(6) then goToPreset(6)")
-        << QStringList{"z&baud=19200n81&cmd=0xff010004670019", "z&baud=9600n81&cmd=0xff01000300060a",
-                       "z&baud=19200n81&cmd=0xff010002670017", "z&baud=9600n81&cmd=0xff01000700060e"}
+        << QStringList{"z&baud=19200n81&cmd=0xff010004670019",
+                       "z&baud=9600n81&cmd=0xff01000300060a",
+                       "z&baud=19200n81&cmd=0xff010002670017",
+                       "z&baud=9600n81&cmd=0xff01000700060e"}
         << "pan" << QVariant(5);
     QTest::newRow("preset at the wrong speed does nothing")
         << QStringList{"z&baud=9600n81&cmd=0xff010004670019"} << "pan" << QVariant(0);
@@ -257,7 +300,8 @@ void TestSimCameraServers::pardexCommands()
     QVERIFY(simulator.start());
     const ServerConfig *s = simulator.scenario().server(QStringLiteral("pardex"));
     for (const QString &text : texts) {
-        QNetworkRequest request = requestTo(httpUrl(s->wanAddress, s->commandPort), QStringLiteral("/act/p"));
+        QNetworkRequest request =
+            requestTo(httpUrl(s->wanAddress, s->commandPort), QStringLiteral("/act/p"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("Authenticate", m_authenticate);
         QCOMPARE(send(request, "POST", text.toUtf8()).status, 200);
@@ -288,7 +332,9 @@ void TestSimCameraServers::pardexMacAndRestartOnTheWebPort()
 
 void TestSimCameraServers::serverFaults()
 {
-    QNetworkRequest request = axis(QStringLiteral("sellic"), QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
+    QNetworkRequest request =
+        axis(QStringLiteral("sellic"),
+             QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
     request.setRawHeader("Authorization", m_authorization);
     m_sim->setServerFault(QStringLiteral("sellic"), Fault::withStatus(503));
     QCOMPARE(send(request).status, 503);
@@ -308,7 +354,8 @@ void TestSimCameraServers::serverFaults()
 
     m_sim->setServerFault(QStringLiteral("sellic"), {});
     QCOMPARE(send(request).status, 200);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, m_sim->setServerFault(QStringLiteral("nope"), {}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             m_sim->setServerFault(QStringLiteral("nope"), {}));
 }
 
 ORVANTO_TEST_MAIN(TestSimCameraServers)

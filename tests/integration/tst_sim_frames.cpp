@@ -52,7 +52,8 @@ void TestSimFrames::decodes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected"); // "bad: ..." rows match by prefix of the error
 
-    const auto row = [](const char *name, const char *firmware, const char *bytes, QStringList expected) {
+    const auto row = [](const char *name, const char *firmware, const char *bytes,
+                        QStringList expected) {
         QTest::newRow(name) << QString::fromLatin1(firmware) << hex(bytes) << expected;
     };
     // Address of camera 1 by firmware version.
@@ -68,27 +69,31 @@ void TestSimFrames::decodes_data()
         {"bad: camera 1 is FF FF, not FF, with firmware 5.02"});
     row("two FF where the firmware wants one", "5.40", "01 02 FF FF 44 04 03",
         {"bad: camera 1 is FF, not FF FF, with firmware 5.40"});
-    row("camera 1 addressed as 01", "5.40", "01 02 01 41 04 03", {"bad: camera 1 is addressed as FF"});
+    row("camera 1 addressed as 01", "5.40", "01 02 01 41 04 03",
+        {"bad: camera 1 is addressed as FF"});
     row("camera 3 needs no firmware rule", "abc", "01 02 03 48 04 03", {"panLeft@3"});
-    row("camera 1 with a malformed firmware", "5..2", "01 02 FF 48 04 03", {"bad: firmware version"});
+    row("camera 1 with a malformed firmware", "5..2", "01 02 FF 48 04 03",
+        {"bad: firmware version"});
     // Examples of the command set.
     row("panLeft, camera 2", "4.0", "01 02 02 48 04 03", {"panLeft@2"});
     row("stop, camera 1, 5.02", "5.02", "01 02 FF FF 45 04 03", {"stop@1"});
     row("zoomPlus, camera 1, 5.40", "5.40", "01 02 FF 4C 04 03", {"zoomPlus@1"});
     row("on, camera 3: switch then camera", "5.51", "01 02 F0 03 04 03 01 02 03 41 04 03",
         {"select@0(3)", "on@3"});
-    row("on, camera 1, 5.51", "5.51", "01 02 F0 01 04 03 01 02 FF 41 04 03", {"select@0(1)", "on@1"});
+    row("on, camera 1, 5.51", "5.51", "01 02 F0 01 04 03 01 02 FF 41 04 03",
+        {"select@0(1)", "on@1"});
     row("on, camera 1, 5.02: 13 bytes", "5.02", "01 02 F0 01 04 03 01 02 FF FF 41 04 03",
         {"select@0(1)", "on@1"});
     row("off, 5.02: cameras 1 to 4 and the switch", "5.02",
-        "01 02 FF FF 43 04 03 01 02 02 43 04 03 01 02 03 43 04 03 01 02 04 43 04 03 01 02 F0 43 04 03",
+        "01 02 FF FF 43 04 03 01 02 02 43 04 03 01 02 03 43 04 03 01 02 04 43 04 03 01 02 F0 43 04 "
+        "03",
         {"off@1", "off@2", "off@3", "off@4", "off@0"});
     row("every control command byte", "5.51",
         "01 02 02 41 04 03 01 02 02 42 04 03 01 02 02 43 04 03 01 02 02 44 04 03 01 02 02 45 04 03"
         " 01 02 02 47 04 03 01 02 02 48 04 03 01 02 02 49 04 03 01 02 02 4A 04 03 01 02 02 4B 04 03"
         " 01 02 02 4C 04 03 01 02 02 4D 04 03 01 02 02 4E 04 03",
-        {"on@2", "backward@2", "off@2", "forward@2", "stop@2", "tiltUp@2", "panLeft@2", "panRight@2",
-         "tiltDown@2", "zoomMinus@2", "zoomPlus@2", "auto@2", "toggleLight@2"});
+        {"on@2", "backward@2", "off@2", "forward@2", "stop@2", "tiltUp@2", "panLeft@2",
+         "panRight@2", "tiltDown@2", "zoomMinus@2", "zoomPlus@2", "auto@2", "toggleLight@2"});
     row("unknown command byte", "5.51", "01 02 02 46 04 03", {"bad: unknown command byte 46"});
     row("switch given a movement", "5.51", "01 02 F0 48 04 03", {"bad: the video switch"});
     row("control frame cut short", "5.51", "01 02 FF 41", {"bad: incomplete control frame"});
@@ -114,9 +119,11 @@ void TestSimFrames::decodes_data()
         {"panRight@1", "bad: bytes that start no frame"});
     row("unknown serial command", "5.51", "FF 01 00 05 00 00 06", {"bad: unknown serial command"});
     row("serial address 00", "5.51", "FF 00 00 02 19 00 1B", {"bad: camera address 00"});
-    row("noise, then a frame", "5.51", "13 37 01 02 02 41 04 03", {"bad: bytes that start no frame", "on@2"});
+    row("noise, then a frame", "5.51", "13 37 01 02 02 41 04 03",
+        {"bad: bytes that start no frame", "on@2"});
     row("control, serial and control back to back", "5.51",
-        "01 02 02 41 04 03 FF 02 00 04 19 00 1F 00 01 02 02 45 04 03", {"on@2", "panLeft@2", "stop@2"});
+        "01 02 02 41 04 03 FF 02 00 04 19 00 1F 00 01 02 02 45 04 03",
+        {"on@2", "panLeft@2", "stop@2"});
 }
 
 void TestSimFrames::decodes()
@@ -136,7 +143,8 @@ void TestSimFrames::decodes()
 
 void TestSimFrames::splitWritesDecodeAlike()
 {
-    const QByteArray stream = hex("01 02 F0 01 04 03 01 02 FF FF 41 04 03 FF 01 00 40 00 00 41 00 FF 01 00 07 00 03 0B");
+    const QByteArray stream =
+        hex("01 02 F0 01 04 03 01 02 FF FF 41 04 03 FF 01 00 40 00 00 41 00 FF 01 00 07 00 03 0B");
     FrameDecoder decoder(QStringLiteral("5.02"));
     QList<DecodedFrame> frames;
     for (char byte : stream)
@@ -183,7 +191,8 @@ void TestSimFrames::framesDriveTheCamera()
 
     const QList<QJsonObject> frames = simulator.events(QStringLiteral("frame"));
     QVERIFY(!frames.isEmpty());
-    QCOMPARE(frames.first().value(QStringLiteral("hex")).toString(), QStringLiteral("01 02 F0 02 04 03"));
+    QCOMPARE(frames.first().value(QStringLiteral("hex")).toString(),
+             QStringLiteral("01 02 F0 02 04 03"));
     QCOMPARE(frames.first().value(QStringLiteral("server")).toString(), QStringLiteral("p7304"));
 }
 
@@ -204,7 +213,8 @@ void TestSimFrames::badFramesAndUnpoweredCamerasChangeNothing()
     socket.flush();
     QTRY_COMPARE(simulator.events(QStringLiteral("frame")).size(), 3);
     const QList<QJsonObject> frames = simulator.events(QStringLiteral("frame"));
-    QCOMPARE(frames[0].value(QStringLiteral("ignored")).toString(), QStringLiteral("camera is off"));
+    QCOMPARE(frames[0].value(QStringLiteral("ignored")).toString(),
+             QStringLiteral("camera is off"));
     QCOMPARE(frames[2].value(QStringLiteral("ok")).toBool(), false);
     QCOMPARE(simulator.cameraState(QStringLiteral("Parking Nord"))->position.pan, 0);
     QVERIFY(!simulator.cameraState(QStringLiteral("Parking Nord"))->power);

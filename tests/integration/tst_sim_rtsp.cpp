@@ -43,13 +43,23 @@ void TestSimRtsp::mpvPlays_data()
     QTest::addColumn<QString>("title"); // of the camera whose picture is served; "" when refused
 
     QTest::newRow("Axis, P7304 camera 2, camera login")
-        << "p7304" << "operateur" << "cam-2468"
-        << "/axis-media/media.amp?videocodec=h264&resolution=4CIF&compression=30&fps=25&audio=1&camera=2"
+        << "p7304"
+        << "operateur"
+        << "cam-2468"
+        << "/axis-media/"
+           "media.amp?videocodec=h264&resolution=4CIF&compression=30&fps=25&audio=1&camera=2"
         << "Atelier B";
-    QTest::newRow("Axis, wrong password") << "korvel" << "operateur" << "cam-2469"
-                                          << "/axis-media/media.amp?videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1"
-                                          << "";
-    QTest::newRow("Pardex, controller login") << "pardex" << "admin" << "kt20481937" << "/ch1-s2" << "Serre";
+    QTest::newRow("Axis, wrong password")
+        << "korvel"
+        << "operateur"
+        << "cam-2469"
+        << "/axis-media/media.amp?videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1"
+        << "";
+    QTest::newRow("Pardex, controller login") << "pardex"
+                                              << "admin"
+                                              << "kt20481937"
+                                              << "/ch1-s2"
+                                              << "Serre";
 }
 
 void TestSimRtsp::mpvPlays()
@@ -92,7 +102,8 @@ void TestSimRtsp::mpvPlays()
             describes.append(e);
     }
     QVERIFY(!describes.isEmpty());
-    const QJsonObject authorization = describes.last().value(QStringLiteral("authorization")).toObject();
+    const QJsonObject authorization =
+        describes.last().value(QStringLiteral("authorization")).toObject();
     QCOMPARE(authorization.value(QStringLiteral("login")).toString(), login);
 
     if (title.isEmpty()) {

@@ -27,7 +27,8 @@ QHttpMultiPart *form(const QList<QPair<QByteArray, QByteArray>> &fields)
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       "form-data; name=\"" + name + "\"");
         part.setBody(value);
         multipart->append(part);
     }
@@ -76,7 +77,8 @@ void TestSimSupportSite::initTestCase()
 
 QString TestSimSupportSite::nonce()
 {
-    const Reply reply = send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")));
+    const Reply reply = send(requestTo(
+        m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")));
     const QJsonObject json = jsonOf(reply);
     return json.value(QStringLiteral("data")).toObject().value(QStringLiteral("nonce")).toString();
 }
@@ -91,14 +93,38 @@ void TestSimSupportSite::signIn_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("right login") << "demo" << "demo-orvanto" << "fresh" << "Identification" << true << 200 << "signedIn";
-    QTest::newRow("email as login") << "demo@orvanto.test" << "demo-orvanto" << "fresh" << "Identification" << true << 200 << "signedIn";
-    QTest::newRow("wrong password") << "demo" << "demo-orvant0" << "fresh" << "Identification" << true << 403 << "wrongPassword";
-    QTest::newRow("unknown login") << "nobody" << "demo-orvanto" << "fresh" << "Identification" << true << 403 << "unknownLogin";
-    QTest::newRow("login in another case") << "Demo" << "demo-orvanto" << "fresh" << "Identification" << true << 403 << "unknownLogin";
-    QTest::newRow("nonce never issued") << "demo" << "demo-orvanto" << "0123456789" << "Identification" << true << 403 << "badNonce";
-    QTest::newRow("submit field wrong") << "demo" << "demo-orvanto" << "fresh" << "Connexion" << true << 400 << "badSubmitField";
-    QTest::newRow("url-encoded form") << "demo" << "demo-orvanto" << "fresh" << "Identification" << false << 400 << "notMultipart";
+    QTest::newRow("right login") << "demo"
+                                 << "demo-orvanto"
+                                 << "fresh"
+                                 << "Identification" << true << 200 << "signedIn";
+    QTest::newRow("email as login") << "demo@orvanto.test"
+                                    << "demo-orvanto"
+                                    << "fresh"
+                                    << "Identification" << true << 200 << "signedIn";
+    QTest::newRow("wrong password") << "demo"
+                                    << "demo-orvant0"
+                                    << "fresh"
+                                    << "Identification" << true << 403 << "wrongPassword";
+    QTest::newRow("unknown login") << "nobody"
+                                   << "demo-orvanto"
+                                   << "fresh"
+                                   << "Identification" << true << 403 << "unknownLogin";
+    QTest::newRow("login in another case") << "Demo"
+                                           << "demo-orvanto"
+                                           << "fresh"
+                                           << "Identification" << true << 403 << "unknownLogin";
+    QTest::newRow("nonce never issued") << "demo"
+                                        << "demo-orvanto"
+                                        << "0123456789"
+                                        << "Identification" << true << 403 << "badNonce";
+    QTest::newRow("submit field wrong") << "demo"
+                                        << "demo-orvanto"
+                                        << "fresh"
+                                        << "Connexion" << true << 400 << "badSubmitField";
+    QTest::newRow("url-encoded form") << "demo"
+                                      << "demo-orvanto"
+                                      << "fresh"
+                                      << "Identification" << false << 400 << "notMultipart";
 }
 
 void TestSimSupportSite::signIn()
@@ -112,7 +138,8 @@ void TestSimSupportSite::signIn()
     QFETCH(QString, outcome);
     if (nonce == QLatin1String("fresh"))
         nonce = this->nonce();
-    QNetworkRequest request = requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login"));
+    QNetworkRequest request =
+        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login"));
     Reply reply;
     if (multipart) {
         QHttpMultiPart *body = form({{"username", username.toUtf8()},
@@ -123,7 +150,9 @@ void TestSimSupportSite::signIn()
         delete body;
     } else {
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-        reply = send(request, "POST", "username=demo&password=demo-orvanto&woocommerce-login-nonce=" + nonce.toUtf8() + "&login=Identification");
+        reply = send(request, "POST",
+                     "username=demo&password=demo-orvanto&woocommerce-login-nonce=" + nonce.toUtf8()
+                         + "&login=Identification");
     }
     QCOMPARE(reply.status, status);
     const QJsonObject json = jsonOf(reply);
@@ -131,7 +160,10 @@ void TestSimSupportSite::signIn()
     if (status == 200) {
         const QJsonObject data = json.value(QStringLiteral("data")).toObject();
         QCOMPARE(data.value(QStringLiteral("customerId")).toString(), QStringLiteral("1042"));
-        QCOMPARE(data.value(QStringLiteral("camerasCredentials")).toObject().value(QStringLiteral("login")).toString(),
+        QCOMPARE(data.value(QStringLiteral("camerasCredentials"))
+                     .toObject()
+                     .value(QStringLiteral("login"))
+                     .toString(),
                  QStringLiteral("operateur"));
         const QJsonObject cookie = data.value(QStringLiteral("authCookie")).toObject();
         QCOMPARE(cookie.value(QStringLiteral("name")).toString() + QLatin1Char('=')
@@ -148,15 +180,19 @@ void TestSimSupportSite::nonceServesOnce()
 {
     const QString n = nonce();
     for (const int expected : {200, 403}) {
-        QHttpMultiPart *body = form({{"username", "demo"}, {"password", "demo-orvanto"},
-                                     {"woocommerce-login-nonce", n.toUtf8()}, {"login", "Identification"}});
-        const Reply reply = send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login")),
-                                 "POST", {}, body);
+        QHttpMultiPart *body = form({{"username", "demo"},
+                                     {"password", "demo-orvanto"},
+                                     {"woocommerce-login-nonce", n.toUtf8()},
+                                     {"login", "Identification"}});
+        const Reply reply = send(
+            requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login")),
+            "POST", {}, body);
         delete body;
         QCOMPARE(reply.status, expected);
     }
-    QCOMPARE(m_sim->events(QStringLiteral("http")).last().value(QStringLiteral("fieldOrder")).toArray(),
-             (QJsonArray{"username", "password", "woocommerce-login-nonce", "login"}));
+    QCOMPARE(
+        m_sim->events(QStringLiteral("http")).last().value(QStringLiteral("fieldOrder")).toArray(),
+        (QJsonArray{"username", "password", "woocommerce-login-nonce", "login"}));
 }
 
 void TestSimSupportSite::camerasConfigNeedsTheCookie_data()
@@ -166,7 +202,8 @@ void TestSimSupportSite::camerasConfigNeedsTheCookie_data()
     QTest::newRow("the account's cookie") << m_cookie.toUtf8() << 200;
     QTest::newRow("among other cookies") << ("a=b; " + m_cookie.toUtf8() + "; c=d") << 200;
     QTest::newRow("no cookie") << QByteArray() << 403;
-    QTest::newRow("right name, wrong value") << QByteArray("wordpress_logged_in_6f1c2e=demo") << 403;
+    QTest::newRow("right name, wrong value")
+        << QByteArray("wordpress_logged_in_6f1c2e=demo") << 403;
     QTest::newRow("value alone") << m_cookie.section(QLatin1Char('='), 1).toUtf8() << 403;
 }
 
@@ -174,21 +211,30 @@ void TestSimSupportSite::camerasConfigNeedsTheCookie()
 {
     QFETCH(QByteArray, cookie);
     QFETCH(int, status);
-    QNetworkRequest request = requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
+    QNetworkRequest request =
+        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
     if (!cookie.isEmpty())
         request.setRawHeader("Cookie", cookie);
     const Reply reply = send(request);
     QCOMPARE(reply.status, status);
-    const QJsonValue config = jsonOf(reply).value(QStringLiteral("data")).toObject().value(QStringLiteral("camerasConfig"));
+    const QJsonValue config = jsonOf(reply)
+                                  .value(QStringLiteral("data"))
+                                  .toObject()
+                                  .value(QStringLiteral("camerasConfig"));
     QCOMPARE(config.isString(), status == 200);
 }
 
 void TestSimSupportSite::camerasConfigCarriesActualAddressesAndPorts()
 {
-    QNetworkRequest request = requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
+    QNetworkRequest request =
+        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
     request.setRawHeader("Cookie", m_cookie.toUtf8());
     const Reply reply = send(request);
-    QXmlStreamReader xml(jsonOf(reply).value(QStringLiteral("data")).toObject().value(QStringLiteral("camerasConfig")).toString());
+    QXmlStreamReader xml(jsonOf(reply)
+                             .value(QStringLiteral("data"))
+                             .toObject()
+                             .value(QStringLiteral("camerasConfig"))
+                             .toString());
     QList<QMap<QString, QString>> items;
     QString child;
     while (!xml.atEnd()) {
@@ -219,19 +265,22 @@ void TestSimSupportSite::camerasConfigCarriesActualAddressesAndPorts()
 
 void TestSimSupportSite::pagesSayWhoseCookieArrived()
 {
-    QNetworkRequest request = requestTo(m_sim->supportSiteUrl(), QStringLiteral("/mon-compte/commandes/"));
+    QNetworkRequest request =
+        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/mon-compte/commandes/"));
     QVERIFY(send(request).body.contains("data-login=\"\""));
     request.setRawHeader("Cookie", m_cookie.toUtf8());
     const Reply reply = send(request);
     QCOMPARE(reply.status, 200);
     QVERIFY(reply.body.contains("data-login=\"demo\""));
-    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/no-such-page/"))).status, 404);
+    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/no-such-page/"))).status,
+             404);
 }
 
 void TestSimSupportSite::httpsIsTrustedOnlyThroughTheCa()
 {
     QCOMPARE(m_sim->supportSiteHttpsUrl().scheme(), QStringLiteral("https"));
-    QNetworkRequest untrusted = requestTo(m_sim->supportSiteHttpsUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce"));
+    QNetworkRequest untrusted = requestTo(
+        m_sim->supportSiteHttpsUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce"));
     const Reply refused = send(untrusted);
     QCOMPARE(refused.status, 0);
     QVERIFY(!refused.sslErrors.isEmpty());
@@ -245,7 +294,9 @@ void TestSimSupportSite::httpsIsTrustedOnlyThroughTheCa()
     const Reply reply = send(trusted);
     QCOMPARE(reply.status, 200);
     QVERIFY(reply.sslErrors.isEmpty());
-    QCOMPARE(m_sim->events(QStringLiteral("http")).last().value(QStringLiteral("scheme")).toString(), QStringLiteral("https"));
+    QCOMPARE(
+        m_sim->events(QStringLiteral("http")).last().value(QStringLiteral("scheme")).toString(),
+        QStringLiteral("https"));
 }
 
 void TestSimSupportSite::faults_data()
@@ -256,16 +307,19 @@ void TestSimSupportSite::faults_data()
     QTest::addColumn<int>("minMs");
     QTest::addColumn<bool>("jsonBody");
 
-    QTest::newRow("delay") << QJsonObject{{"kind", "delay"}, {"delayMs", 600}} << 200 << 0 << 550 << true;
+    QTest::newRow("delay") << QJsonObject{{"kind", "delay"}, {"delayMs", 600}} << 200 << 0 << 550
+                           << true;
     QTest::newRow("never answer") << QJsonObject{{"kind", "neverAnswer"}} << 0
                                   << int(QNetworkReply::OperationCanceledError) << 900 << false;
     QTest::newRow("refuse connections") << QJsonObject{{"kind", "refuseConnections"}} << 0
                                         << int(QNetworkReply::ConnectionRefusedError) << 0 << false;
     QTest::newRow("status 500") << QJsonObject{{"kind", "status"}, {"status", 500}} << 500
                                 << int(QNetworkReply::InternalServerError) << 0 << true;
-    QTest::newRow("malformed body") << QJsonObject{{"kind", "malformedBody"}} << 200 << 0 << 0 << false;
-    QTest::newRow("matching another request") << QJsonObject{{"kind", "status"}, {"status", 500}, {"match", "get-cameras-config"}}
-                                              << 200 << 0 << 0 << true;
+    QTest::newRow("malformed body")
+        << QJsonObject{{"kind", "malformedBody"}} << 200 << 0 << 0 << false;
+    QTest::newRow("matching another request")
+        << QJsonObject{{"kind", "status"}, {"status", 500}, {"match", "get-cameras-config"}} << 200
+        << 0 << 0 << true;
 }
 
 void TestSimSupportSite::faults()
@@ -276,7 +330,8 @@ void TestSimSupportSite::faults()
     QFETCH(int, minMs);
     QFETCH(bool, jsonBody);
     m_sim->setSupportSiteFault(Fault::fromJson(fault));
-    const Reply reply = send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")),
+    const Reply reply = send(requestTo(m_sim->supportSiteUrl(),
+                                       QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")),
                              "GET", {}, nullptr, 1000);
     m_sim->clearFaults();
     QCOMPARE(reply.status, status);
@@ -286,7 +341,10 @@ void TestSimSupportSite::faults()
     QJsonDocument::fromJson(reply.body, &parse);
     QCOMPARE(parse.error == QJsonParseError::NoError, jsonBody);
     // Cleared: the site answers again.
-    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce"))).status, 200);
+    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(),
+                            QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")))
+                 .status,
+             200);
 }
 
 void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
@@ -296,7 +354,10 @@ void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
     QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/contact/"))).status, 502);
     QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults")), "DELETE").status, 200);
     QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/contact/"))).status, 200);
-    QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults/nope")), "PUT", R"({"kind":"delay"})").status, 404);
+    QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults/nope")), "PUT",
+                  R"({"kind":"delay"})")
+                 .status,
+             404);
     QCOMPARE(send(put, "PUT", R"({"kind":"explode"})").status, 400);
 
     const Reply events = send(requestTo(m_sim->controlUrl(), QStringLiteral("/events?kind=http")));
@@ -308,7 +369,8 @@ void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
         QVERIFY(e.toObject().value(QStringLiteral("t")).toDouble() >= previous);
         previous = e.toObject().value(QStringLiteral("t")).toDouble();
     }
-    QCOMPARE(array.last().toObject().value(QStringLiteral("path")).toString(), QStringLiteral("/contact/"));
+    QCOMPARE(array.last().toObject().value(QStringLiteral("path")).toString(),
+             QStringLiteral("/contact/"));
 }
 
 void TestSimSupportSite::scenarioFileRoundTrips()
@@ -322,16 +384,25 @@ void TestSimSupportSite::scenarioErrors_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("message");
-    const QByteArray account = R"("login":"a","password":"p","customerId":"1","camerasCredentials":{"login":"l","password":"p"},"authCookie":{"name":"n","value":"v"})";
+    const QByteArray account =
+        R"("login":"a","password":"p","customerId":"1","camerasCredentials":{"login":"l","password":"p"},"authCookie":{"name":"n","value":"v"})";
     QTest::newRow("not JSON") << QByteArray("{") << "not JSON";
-    QTest::newRow("missing password") << QByteArray(R"({"accounts":[{"login":"a"}]})") << "missing \"password\"";
-    QTest::newRow("unknown server") << QByteArray(R"({"accounts":[{)" + account + R"(,"cameras":[{"title":"t","CamType":"Vorel","server":"x"}]}]})")
-                                    << "no server \"x\"";
-    QTest::newRow("address not loopback") << QByteArray(R"({"accounts":[{)" + account + R"(,"servers":[{"id":"s","mac":"m","lan":"10.0.0.1","wan":"127.0.0.2"}]}]})")
+    QTest::newRow("missing password")
+        << QByteArray(R"({"accounts":[{"login":"a"}]})") << "missing \"password\"";
+    QTest::newRow("unknown server")
+        << QByteArray(R"({"accounts":[{)" + account
+                      + R"(,"cameras":[{"title":"t","CamType":"Vorel","server":"x"}]}]})")
+        << "no server \"x\"";
+    QTest::newRow("address not loopback") << QByteArray(
+        R"({"accounts":[{)" + account
+        + R"(,"servers":[{"id":"s","mac":"m","lan":"10.0.0.1","wan":"127.0.0.2"}]}]})")
                                           << "not an IPv4 loopback address";
-    QTest::newRow("port as text") << QByteArray(R"({"accounts":[{)" + account + R"(,"servers":[{"id":"s","mac":"m","lan":"127.0.0.3","wan":"127.0.0.2","webPort":"80"}]}]})")
+    QTest::newRow("port as text") << QByteArray(
+        R"({"accounts":[{)" + account
+        + R"(,"servers":[{"id":"s","mac":"m","lan":"127.0.0.3","wan":"127.0.0.2","webPort":"80"}]}]})")
                                   << "\"webPort\" must be an integer";
-    QTest::newRow("unknown fault") << QByteArray(R"({"supportSite":{"fault":{"kind":"explode"}}})") << "unknown fault kind";
+    QTest::newRow("unknown fault")
+        << QByteArray(R"({"supportSite":{"fault":{"kind":"explode"}}})") << "unknown fault kind";
 }
 
 void TestSimSupportSite::scenarioErrors()

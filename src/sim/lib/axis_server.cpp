@@ -47,10 +47,12 @@ AxisServer::AxisServer(const Scenario *scenario, ServerConfig *config, const Acc
     , m_log(log)
 {
     for (const CameraConfig *c : cameras) {
-        auto *camera = new SimulatedCamera(c->title, c->type, config->id, c->cameraNumber, false, this);
+        auto *camera =
+            new SimulatedCamera(c->title, c->type, config->id, c->cameraNumber, false, this);
         m_cameras.insert(c->cameraNumber, camera);
         const int number = c->cameraNumber;
-        connect(camera, &SimulatedCamera::changed, this, [this, number] { Q_EMIT cameraChanged(number); });
+        connect(camera, &SimulatedCamera::changed, this,
+                [this, number] { Q_EMIT cameraChanged(number); });
     }
     for (int i = 0; i < config->ioPortCount; ++i)
         m_ioPorts.insert(i, false);
@@ -82,10 +84,11 @@ QList<QHostAddress> AxisServer::answeringAddresses() const
 bool AxisServer::start(QString *error)
 {
     const QList<QHostAddress> addresses = answeringAddresses();
-    const QList<QHostAddress> both{QHostAddress(m_config->lanAddress), QHostAddress(m_config->wanAddress)};
-    m_http = new HttpServer(m_config->id, QStringLiteral("web"),
-                            [this](const HttpRequest &r, QJsonObject &e) { return handleHttp(r, e); },
-                            m_log, this);
+    const QList<QHostAddress> both{QHostAddress(m_config->lanAddress),
+                                   QHostAddress(m_config->wanAddress)};
+    m_http = new HttpServer(
+        m_config->id, QStringLiteral("web"),
+        [this](const HttpRequest &r, QJsonObject &e) { return handleHttp(r, e); }, m_log, this);
     if (addresses.isEmpty()) {
         if (m_config->webPort == 0)
             m_config->webPort = freePortOn(both);
@@ -133,7 +136,8 @@ void AxisServer::setFault(const Fault &fault)
     } else if (wasRefusing && !answeringAddresses().isEmpty()) {
         QString error;
         if (!listenCommandPort(&error))
-            qWarning("orvanto-sim: %s: command port: %s", qPrintable(m_config->id), qPrintable(error));
+            qWarning("orvanto-sim: %s: command port: %s", qPrintable(m_config->id),
+                     qPrintable(error));
     }
     if (fault.kind == Fault::Kind::CloseCommandSocket) {
         for (QTcpSocket *socket : std::as_const(m_commandSockets))
@@ -150,8 +154,9 @@ HttpResponse AxisServer::handleHttp(const HttpRequest &request, QJsonObject &eve
         event.insert(QStringLiteral("check"), true);
         if (request.method != "GET" && request.method != "HEAD")
             return HttpResponse::text(405, "Method not allowed\n");
-        return HttpResponse::html(200, QStringLiteral("AXIS %1 Video Server").arg(m_config->productNumber),
-                                  QStringLiteral("<p>Live view: /view/view.shtml</p>"));
+        return HttpResponse::html(
+            200, QStringLiteral("AXIS %1 Video Server").arg(m_config->productNumber),
+            QStringLiteral("<p>Live view: /view/view.shtml</p>"));
     }
     if (!request.path.startsWith(QLatin1String("/axis-cgi/")))
         return HttpResponse::html(404, QStringLiteral("404 Not Found"),
@@ -163,8 +168,10 @@ HttpResponse AxisServer::handleHttp(const HttpRequest &request, QJsonObject &eve
     if (!valid) {
         HttpResponse r = HttpResponse::html(401, QStringLiteral("401 Unauthorized"),
                                             QStringLiteral("<p>Authorization required.</p>"));
-        const QString mac = QString(m_config->macReported()).remove(QRegularExpression(QStringLiteral("[\\W_]")));
-        r.headers.append({"WWW-Authenticate", "Basic realm=\"AXIS_" + mac.toUpper().toLatin1() + "\""});
+        const QString mac =
+            QString(m_config->macReported()).remove(QRegularExpression(QStringLiteral("[\\W_]")));
+        r.headers.append(
+            {"WWW-Authenticate", "Basic realm=\"AXIS_" + mac.toUpper().toLatin1() + "\""});
         return r;
     }
     if (request.path == QLatin1String("/axis-cgi/param.cgi"))
@@ -205,12 +212,16 @@ HttpResponse AxisServer::paramCgi(const HttpRequest &request, QJsonObject &event
         else if (group == QLatin1String("Network.eth0.MACAddress"))
             value = m_config->macReported().toUpper();
         else
-            return HttpResponse::text(200, QStringLiteral("# Error: Error -1 getting param in group '%1'\n")
-                                               .arg(group).toUtf8());
+            return HttpResponse::text(
+                200,
+                QStringLiteral("# Error: Error -1 getting param in group '%1'\n")
+                    .arg(group)
+                    .toUtf8());
         return HttpResponse::text(200, QStringLiteral("root.%1=%2\n").arg(group, value).toUtf8());
     }
     if (action == QLatin1String("update")) {
-        static const QRegularExpression re(QStringLiteral("^IOPort\\.I([0-9]+)\\.Output\\.Active$"));
+        static const QRegularExpression re(
+            QStringLiteral("^IOPort\\.I([0-9]+)\\.Output\\.Active$"));
         QList<QPair<int, bool>> updates;
         for (const QByteArray &part : request.queryParts()) {
             const qsizetype eq = part.indexOf('=');
@@ -223,8 +234,11 @@ HttpResponse AxisServer::paramCgi(const HttpRequest &request, QJsonObject &event
             if (port < 0 || port >= m_config->ioPortCount
                 || (value != QLatin1String("open") && value != QLatin1String("closed"))) {
                 event.insert(QStringLiteral("error"), key + QLatin1Char('=') + value);
-                return HttpResponse::text(200, QStringLiteral("# Request failed: Error setting '%1' to '%2'!\n")
-                                                   .arg(key, value).toUtf8());
+                return HttpResponse::text(
+                    200,
+                    QStringLiteral("# Request failed: Error setting '%1' to '%2'!\n")
+                        .arg(key, value)
+                        .toUtf8());
             }
             updates.append({port, value == QLatin1String("open")});
         }
@@ -250,11 +264,13 @@ HttpResponse AxisServer::portCgi(const HttpRequest &request, QJsonObject &event)
     const int number = check.toInt(&ok);
     event.insert(QStringLiteral("check"), check);
     if (!ok || number < 1 || number > m_config->ioPortCount)
-        return HttpResponse::text(200, QStringLiteral("# Error: invalid port '%1'\n").arg(check).toUtf8());
-    return HttpResponse::text(200, QStringLiteral("port%1=%2\n")
-                                       .arg(number)
-                                       .arg(m_ioPorts.value(number - 1) ? 1 : 0)
-                                       .toUtf8());
+        return HttpResponse::text(
+            200, QStringLiteral("# Error: invalid port '%1'\n").arg(check).toUtf8());
+    return HttpResponse::text(200,
+                              QStringLiteral("port%1=%2\n")
+                                  .arg(number)
+                                  .arg(m_ioPorts.value(number - 1) ? 1 : 0)
+                                  .toUtf8());
 }
 
 void AxisServer::setIoPort(int port, bool active)
@@ -291,8 +307,9 @@ void AxisServer::acceptCommandConnections(QTcpServer *server)
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             flushCommands(socket);
             m_commandSockets.removeOne(socket);
-            m_log->add(QStringLiteral("tcp"), {{QStringLiteral("server"), m_config->id},
-                                               {QStringLiteral("event"), QStringLiteral("closed")}});
+            m_log->add(QStringLiteral("tcp"),
+                       {{QStringLiteral("server"), m_config->id},
+                        {QStringLiteral("event"), QStringLiteral("closed")}});
             socket->deleteLater();
         });
         if (socket->bytesAvailable() > 0)
@@ -302,7 +319,8 @@ void AxisServer::acceptCommandConnections(QTcpServer *server)
 
 void AxisServer::readCommands(QTcpSocket *socket)
 {
-    auto *holder = static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
+    auto *holder =
+        static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
     if (!holder)
         return;
     const QList<DecodedFrame> frames = holder->decoder.feed(socket->readAll());
@@ -320,7 +338,8 @@ void AxisServer::readCommands(QTcpSocket *socket)
 
 void AxisServer::flushCommands(QTcpSocket *socket)
 {
-    auto *holder = static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
+    auto *holder =
+        static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
     if (holder)
         apply(holder->decoder.flush());
 }

@@ -18,8 +18,7 @@ namespace sim {
 
 namespace {
 
-template<typename T, void (*Free)(T *)>
-struct Deleter
+template <typename T, void (*Free)(T *)> struct Deleter
 {
     void operator()(T *p) const { Free(p); }
 };
@@ -115,7 +114,8 @@ CertificateAuthority CertificateAuthority::generate()
     const KeyPtr caKey = newKey();
     const CertPtr ca = newCertificate(caKey.get(), "orvanto-sim test CA", nullptr, nullptr, true);
     const KeyPtr serverKey = newKey();
-    const CertPtr server = newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get(), false);
+    const CertPtr server =
+        newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get(), false);
     CertificateAuthority result;
     result.m_caPem = pemOf(ca.get());
     result.m_serverPem = pemOf(server.get());
@@ -136,7 +136,8 @@ QSslConfiguration CertificateAuthority::serverConfiguration() const
 bool CertificateAuthority::writeCaFile(const QString &path, QString *error) const
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(m_caPem) != m_caPem.size()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(m_caPem) != m_caPem.size()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -20,8 +20,7 @@ HttpResponse error(int status, const QString &message)
 ControlEndpoint::ControlEndpoint(Simulator *simulator)
     : QObject(simulator)
     , m_simulator(simulator)
-{
-}
+{ }
 
 QString ControlEndpoint::usage()
 {
@@ -46,8 +45,9 @@ QString ControlEndpoint::usage()
 
 bool ControlEndpoint::start(quint16 port, QString *err)
 {
-    m_http = new HttpServer(QStringLiteral("control"), QStringLiteral("control"),
-                            [this](const HttpRequest &r, QJsonObject &) { return handle(r); }, nullptr, this);
+    m_http = new HttpServer(
+        QStringLiteral("control"), QStringLiteral("control"),
+        [this](const HttpRequest &r, QJsonObject &) { return handle(r); }, nullptr, this);
     return m_http->listen({QHostAddress(QHostAddress::LocalHost)}, port, err);
 }
 
@@ -68,7 +68,8 @@ HttpResponse ControlEndpoint::handle(const HttpRequest &request)
         const QString kind = request.queryItem(QStringLiteral("kind"));
         const qint64 since = request.queryItem(QStringLiteral("since")).toLongLong();
         QJsonArray events;
-        for (const QJsonObject &e : kind.isEmpty() ? m_simulator->events() : m_simulator->events(kind)) {
+        for (const QJsonObject &e :
+             kind.isEmpty() ? m_simulator->events() : m_simulator->events(kind)) {
             if (e.value(QStringLiteral("seq")).toInteger() > since)
                 events.append(e);
         }
@@ -84,8 +85,10 @@ HttpResponse ControlEndpoint::handle(const HttpRequest &request)
             for (const ServerConfig &s : a.servers)
                 servers.insert(s.id, s.fault.toJson());
         }
-        return HttpResponse::json(200, {{QStringLiteral("support"), m_simulator->supportSiteFault().toJson()},
-                                        {QStringLiteral("servers"), servers}});
+        return HttpResponse::json(
+            200,
+            {{QStringLiteral("support"), m_simulator->supportSiteFault().toJson()},
+             {QStringLiteral("servers"), servers}});
     }
     if (path == QLatin1String("/faults") && method == "DELETE") {
         m_simulator->clearFaults();
@@ -112,8 +115,8 @@ HttpResponse ControlEndpoint::handle(const HttpRequest &request)
                 return error(404, QStringLiteral("no server %1").arg(target));
             }
         }
-        return HttpResponse::json(200, {{QStringLiteral("target"), target},
-                                        {QStringLiteral("fault"), fault.toJson()}});
+        return HttpResponse::json(
+            200, {{QStringLiteral("target"), target}, {QStringLiteral("fault"), fault.toJson()}});
     }
     return error(404, QStringLiteral("unknown request; see orvanto-sim --help"));
 }

@@ -7,8 +7,8 @@ namespace sim {
 
 std::optional<FirmwareVersion> FirmwareVersion::parse(const QString &text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^([0-9]+(?:\\.[0-9]+)*)(?:-([0-9A-Za-z.-]+))?(?:\\+([0-9A-Za-z.-]+))?$"));
+    static const QRegularExpression re(
+        QStringLiteral("^([0-9]+(?:\\.[0-9]+)*)(?:-([0-9A-Za-z.-]+))?(?:\\+([0-9A-Za-z.-]+))?$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;

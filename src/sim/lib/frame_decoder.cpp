@@ -6,24 +6,37 @@ namespace sim {
 
 namespace {
 
-
 QString controlCommand(quint8 byte)
 {
     switch (byte) {
-    case 0x41: return QStringLiteral("on");
-    case 0x42: return QStringLiteral("backward");
-    case 0x43: return QStringLiteral("off");
-    case 0x44: return QStringLiteral("forward");
-    case 0x45: return QStringLiteral("stop");
-    case 0x47: return QStringLiteral("tiltUp");
-    case 0x48: return QStringLiteral("panLeft");
-    case 0x49: return QStringLiteral("panRight");
-    case 0x4A: return QStringLiteral("tiltDown");
-    case 0x4B: return QStringLiteral("zoomMinus");
-    case 0x4C: return QStringLiteral("zoomPlus");
-    case 0x4D: return QStringLiteral("auto");
-    case 0x4E: return QStringLiteral("toggleLight");
-    default: return {};
+    case 0x41:
+        return QStringLiteral("on");
+    case 0x42:
+        return QStringLiteral("backward");
+    case 0x43:
+        return QStringLiteral("off");
+    case 0x44:
+        return QStringLiteral("forward");
+    case 0x45:
+        return QStringLiteral("stop");
+    case 0x47:
+        return QStringLiteral("tiltUp");
+    case 0x48:
+        return QStringLiteral("panLeft");
+    case 0x49:
+        return QStringLiteral("panRight");
+    case 0x4A:
+        return QStringLiteral("tiltDown");
+    case 0x4B:
+        return QStringLiteral("zoomMinus");
+    case 0x4C:
+        return QStringLiteral("zoomPlus");
+    case 0x4D:
+        return QStringLiteral("auto");
+    case 0x4E:
+        return QStringLiteral("toggleLight");
+    default:
+        return {};
     }
 }
 
@@ -74,8 +87,7 @@ QJsonObject DecodedFrame::toJson() const
 
 FrameDecoder::FrameDecoder(const QString &firmwareVersion)
     : m_firmware(firmwareVersion)
-{
-}
+{ }
 
 QList<DecodedFrame> FrameDecoder::decodeAll(const QByteArray &bytes, const QString &firmwareVersion)
 {
@@ -156,7 +168,8 @@ FrameDecoder::Step FrameDecoder::next(bool final, DecodedFrame *frame)
         }
         if (serialHasTrailer(decoded.command)) {
             if (!trailer) {
-                *frame = bad(take(7), QStringLiteral("%1 without its trailing 00").arg(decoded.command));
+                *frame =
+                    bad(take(7), QStringLiteral("%1 without its trailing 00").arg(decoded.command));
                 return Step::Frame;
             }
             decoded.bytes = take(8);
@@ -167,7 +180,8 @@ FrameDecoder::Step FrameDecoder::next(bool final, DecodedFrame *frame)
         return Step::Frame;
     }
     qsizetype i = 1;
-    while (i < size && !(at(b, i) == 0xFF || (at(b, i) == 0x01 && (i + 1 == size || at(b, i + 1) == 0x02))))
+    while (i < size
+           && !(at(b, i) == 0xFF || (at(b, i) == 0x01 && (i + 1 == size || at(b, i + 1) == 0x02))))
         ++i;
     *frame = bad(take(i), QStringLiteral("bytes that start no frame"));
     return Step::Frame;
@@ -184,15 +198,22 @@ DecodedFrame FrameDecoder::decodeControl(const QByteArray &bytes) const
     const quint8 address = at(bytes, 2);
 
     if (twoBytes && !(address == 0xFF && at(bytes, 3) == 0xFF))
-        return bad(bytes, QStringLiteral("two address bytes %1 (only FF FF has two)").arg(f.address));
+        return bad(bytes,
+                   QStringLiteral("two address bytes %1 (only FF FF has two)").arg(f.address));
     if (address == 0xFF) {
         const auto version = FirmwareVersion::parse(m_firmware);
         if (!version)
-            return bad(bytes, QStringLiteral("firmware version \"%1\" gives no address rule").arg(m_firmware));
+            return bad(
+                bytes,
+                QStringLiteral("firmware version \"%1\" gives no address rule").arg(m_firmware));
         if (version->singleByteCameraOne() && twoBytes)
-            return bad(bytes, QStringLiteral("camera 1 is FF, not FF FF, with firmware %1").arg(m_firmware));
+            return bad(
+                bytes,
+                QStringLiteral("camera 1 is FF, not FF FF, with firmware %1").arg(m_firmware));
         if (!version->singleByteCameraOne() && !twoBytes)
-            return bad(bytes, QStringLiteral("camera 1 is FF FF, not FF, with firmware %1").arg(m_firmware));
+            return bad(
+                bytes,
+                QStringLiteral("camera 1 is FF FF, not FF, with firmware %1").arg(m_firmware));
         f.cameraNumber = 1;
     } else if (address == 0xF0) {
         f.cameraNumber = 0;
@@ -205,8 +226,9 @@ DecodedFrame FrameDecoder::decodeControl(const QByteArray &bytes) const
             f.command = QStringLiteral("off");
             return f;
         }
-        return bad(bytes, QStringLiteral("the video switch (F0) does not take %1")
-                              .arg(hexOf(QByteArray(1, char(cmd)))));
+        return bad(bytes,
+                   QStringLiteral("the video switch (F0) does not take %1")
+                       .arg(hexOf(QByteArray(1, char(cmd)))));
     } else if (address >= 2 && address <= 4) {
         f.cameraNumber = address;
     } else if (address == 0x01) {
@@ -216,7 +238,8 @@ DecodedFrame FrameDecoder::decodeControl(const QByteArray &bytes) const
     }
     f.command = controlCommand(cmd);
     if (f.command.isEmpty())
-        return bad(bytes, QStringLiteral("unknown command byte %1").arg(hexOf(QByteArray(1, char(cmd)))));
+        return bad(bytes,
+                   QStringLiteral("unknown command byte %1").arg(hexOf(QByteArray(1, char(cmd)))));
     return f;
 }
 
@@ -229,7 +252,8 @@ bool FrameDecoder::serialHasTrailer(const QString &command)
     return withTrailer.contains(command);
 }
 
-DecodedFrame FrameDecoder::decodeSerial(const QByteArray &seven, bool verifyChecksum, bool pardexHead)
+DecodedFrame FrameDecoder::decodeSerial(const QByteArray &seven, bool verifyChecksum,
+                                        bool pardexHead)
 {
     Q_ASSERT(seven.size() == 7 && at(seven, 0) == 0xFF);
     DecodedFrame f;
@@ -239,8 +263,9 @@ DecodedFrame FrameDecoder::decodeSerial(const QByteArray &seven, bool verifyChec
                  d2 = at(seven, 5), sum = at(seven, 6);
     const quint8 expected = quint8(n + c1 + c2 + d1 + d2);
     if (verifyChecksum && expected != sum)
-        return bad(seven, QStringLiteral("checksum %1, expected %2")
-                              .arg(hexOf(QByteArray(1, char(sum))), hexOf(QByteArray(1, char(expected)))));
+        return bad(seven,
+                   QStringLiteral("checksum %1, expected %2")
+                       .arg(hexOf(QByteArray(1, char(sum))), hexOf(QByteArray(1, char(expected)))));
     if (n == 0)
         return bad(seven, QStringLiteral("camera address 00"));
     f.address = hexOf(QByteArray(1, char(n)));

@@ -46,8 +46,10 @@ QString HttpRequest::queryItem(const QString &name, bool *present) const
 
 HttpResponse HttpResponse::json(int status, const QJsonObject &object)
 {
-    return {status, "application/json; charset=UTF-8",
-            QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return {status,
+            "application/json; charset=UTF-8",
+            QJsonDocument(object).toJson(QJsonDocument::Compact),
+            {}};
 }
 
 HttpResponse HttpResponse::text(int status, const QByteArray &text)
@@ -57,31 +59,48 @@ HttpResponse HttpResponse::text(int status, const QByteArray &text)
 
 HttpResponse HttpResponse::html(int status, const QString &title, const QString &bodyHtml)
 {
-    const QString page = QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head>\n<body>\n<h1>%1</h1>\n%2\n</body></html>\n")
-                             .arg(htmlEscaped(title), bodyHtml);
+    const QString page =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+                       "<title>%1</title></head>\n<body>\n<h1>%1</h1>\n%2\n</body></html>\n")
+            .arg(htmlEscaped(title), bodyHtml);
     return {status, "text/html; charset=UTF-8", page.toUtf8(), {}};
 }
 
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Payload Too Large";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 

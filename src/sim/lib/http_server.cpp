@@ -53,7 +53,8 @@ ParseResult parseRequest(QByteArray &buffer, HttpRequest &request)
             if (lineEnd < 0)
                 return ParseResult::Incomplete;
             bool ok = false;
-            const qsizetype size = buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
+            const qsizetype size =
+                buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0)
                 return ParseResult::Malformed;
             if (body.size() + size > kMaxBodyBytes)
@@ -107,8 +108,7 @@ HttpServer::HttpServer(QString serverId, QString role, Handler handler, EventLog
     , m_role(std::move(role))
     , m_handler(std::move(handler))
     , m_log(log)
-{
-}
+{ }
 
 HttpServer::~HttpServer()
 {
@@ -251,8 +251,9 @@ void HttpServer::dispatch(Connection *connection, HttpRequest request)
             response.body = fault.body;
     } else if (applies && fault.kind == Fault::Kind::MalformedBody) {
         response.status = 200;
-        response.body = fault.body.isEmpty() ? QByteArray("{\"success\": tru<br />\n<b>Fatal error</b>")
-                                             : fault.body;
+        response.body = fault.body.isEmpty()
+            ? QByteArray("{\"success\": tru<br />\n<b>Fatal error</b>")
+            : fault.body;
     }
     const bool never = applies && fault.kind == Fault::Kind::NeverAnswer;
     if (!never)
@@ -279,7 +280,7 @@ void HttpServer::send(Connection *connection, const HttpResponse &response, bool
     if (!socket)
         return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                     + reasonPhrase(response.status) + "\r\n";
+        + reasonPhrase(response.status) + "\r\n";
     out += "Server: orvanto-sim\r\n";
     if (!response.contentType.isEmpty())
         out += "Content-Type: " + response.contentType + "\r\n";

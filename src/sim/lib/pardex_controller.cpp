@@ -47,14 +47,15 @@ bool PardexController::start(QString *error)
         addresses.append(QHostAddress(m_config->lanAddress));
     if (m_config->answersAtWan)
         addresses.append(QHostAddress(m_config->wanAddress));
-    m_web = new HttpServer(m_config->id, QStringLiteral("web"),
-                           [this](const HttpRequest &r, QJsonObject &e) { return handleWeb(r, e); },
-                           m_log, this);
-    m_command = new HttpServer(m_config->id, QStringLiteral("command"),
-                               [this](const HttpRequest &r, QJsonObject &e) { return handleCommand(r, e); },
-                               m_log, this);
+    m_web = new HttpServer(
+        m_config->id, QStringLiteral("web"),
+        [this](const HttpRequest &r, QJsonObject &e) { return handleWeb(r, e); }, m_log, this);
+    m_command = new HttpServer(
+        m_config->id, QStringLiteral("command"),
+        [this](const HttpRequest &r, QJsonObject &e) { return handleCommand(r, e); }, m_log, this);
     if (addresses.isEmpty()) {
-        const QList<QHostAddress> both{QHostAddress(m_config->lanAddress), QHostAddress(m_config->wanAddress)};
+        const QList<QHostAddress> both{QHostAddress(m_config->lanAddress),
+                                       QHostAddress(m_config->wanAddress)};
         if (m_config->webPort == 0)
             m_config->webPort = freePortOn(both);
         if (m_config->commandPort == 0)
@@ -99,7 +100,8 @@ bool PardexController::authenticated(const HttpRequest &request, QJsonObject &ev
 HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject &event)
 {
     if (request.hasHeader("Cookie"))
-        event.insert(QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
+        event.insert(QStringLiteral("cookie"),
+                     describeCookie(*m_scenario, request.header("Cookie")));
     if (request.path == QLatin1String("/") && !request.hasQuery) {
         event.insert(QStringLiteral("check"), true);
         return HttpResponse::html(200, QStringLiteral("Pardex controller"),
@@ -112,11 +114,13 @@ HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject
             return HttpResponse::text(400, "Unknown query\n");
         bool valid = false;
         event.insert(QStringLiteral("authorization"),
-                     checkBasicAuthorization(request.header("Authorization"), m_account->cameraLogin,
-                                             m_account->cameraPassword, &valid));
+                     checkBasicAuthorization(request.header("Authorization"),
+                                             m_account->cameraLogin, m_account->cameraPassword,
+                                             &valid));
         if (!valid)
             return unauthorized();
-        return HttpResponse::text(200, "NETWORK.MacAddr=" + m_config->macReported().toLower().toLatin1() + "\n");
+        return HttpResponse::text(
+            200, "NETWORK.MacAddr=" + m_config->macReported().toLower().toLatin1() + "\n");
     }
     if (request.method != "POST")
         return HttpResponse::text(405, "Method not allowed\n");
@@ -124,7 +128,8 @@ HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject
     if (!authenticated(request, event))
         return unauthorized();
     if (request.body != "b") {
-        event.insert(QStringLiteral("error"), QStringLiteral("the web port only takes the restart"));
+        event.insert(QStringLiteral("error"),
+                     QStringLiteral("the web port only takes the restart"));
         return HttpResponse::text(400, "Unknown command\n");
     }
     ++m_restarts;
@@ -141,7 +146,8 @@ HttpResponse PardexController::handleCommand(const HttpRequest &request, QJsonOb
     if (request.method != "POST")
         return HttpResponse::text(405, "Method not allowed\n");
     event.insert(QStringLiteral("body"), QString::fromUtf8(request.body));
-    event.insert(QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type")));
+    event.insert(QStringLiteral("contentType"),
+                 QString::fromLatin1(request.header("Content-Type")));
     if (!authenticated(request, event))
         return unauthorized();
     return decodeAndApply(request.body, event);
@@ -162,18 +168,27 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
     int argument = -1;
 
     static const QRegularExpression rail(QStringLiteral("^p&([0-9a-fA-F]{14})$"));
-    static const QRegularExpression serial(QStringLiteral("^z&baud=([0-9]+n81)&cmd=0x([0-9a-fA-F]{14})$"));
+    static const QRegularExpression serial(
+        QStringLiteral("^z&baud=([0-9]+n81)&cmd=0x([0-9a-fA-F]{14})$"));
     static const QRegularExpression output(QStringLiteral("^i&num&([0-9]+)&level&([0-9]+)$"));
     if (const auto m = rail.match(text); m.hasMatch()) {
         const QByteArray bytes = QByteArray::fromHex(m.captured(1).toLatin1());
         frame.insert(QStringLiteral("hex"), QString::fromLatin1(bytes.toHex(' ').toUpper()));
-        if (!bytes.startsWith(QByteArray("\xFF\x01\x02\xFF", 4)) || !bytes.endsWith(QByteArray("\x04\x03", 2)))
+        if (!bytes.startsWith(QByteArray("\xFF\x01\x02\xFF", 4))
+            || !bytes.endsWith(QByteArray("\x04\x03", 2)))
             return refuse(QStringLiteral("not a rail frame"));
         switch (quint8(bytes.at(4))) {
-        case 0x42: command = QStringLiteral("backward"); break;
-        case 0x44: command = QStringLiteral("forward"); break;
-        case 0x45: command = QStringLiteral("stop"); break;
-        default: return refuse(QStringLiteral("unknown rail command"));
+        case 0x42:
+            command = QStringLiteral("backward");
+            break;
+        case 0x44:
+            command = QStringLiteral("forward");
+            break;
+        case 0x45:
+            command = QStringLiteral("stop");
+            break;
+        default:
+            return refuse(QStringLiteral("unknown rail command"));
         }
     } else if (const auto m = serial.match(text); m.hasMatch()) {
         const QByteArray bytes = QByteArray::fromHex(m.captured(2).toLatin1());
@@ -188,19 +203,22 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
         if (decoded.cameraNumber != 1)
             return refuse(QStringLiteral("the head answers at address 01 only"));
         const bool preset = decoded.command == QLatin1String("goToPreset")
-                            || decoded.command == QLatin1String("setPreset");
+            || decoded.command == QLatin1String("setPreset");
         const QString wanted = preset ? QStringLiteral("9600n81") : QStringLiteral("19200n81");
         if (m.captured(1) != wanted) {
             // The wrong line speed turns the frame into noise for the head.
             frame.insert(QStringLiteral("ok"), false);
-            frame.insert(QStringLiteral("error"), QStringLiteral("%1 needs %2").arg(decoded.command, wanted));
+            frame.insert(QStringLiteral("error"),
+                         QStringLiteral("%1 needs %2").arg(decoded.command, wanted));
             m_log->add(QStringLiteral("frame"), frame);
             return HttpResponse::text(200, "OK\n");
         }
         command = decoded.command;
         argument = decoded.argument;
-        frame.insert(QStringLiteral("checksumOk"),
-                     quint8(bytes.at(6)) == quint8(bytes.at(1) + bytes.at(2) + bytes.at(3) + bytes.at(4) + bytes.at(5)));
+        frame.insert(
+            QStringLiteral("checksumOk"),
+            quint8(bytes.at(6))
+                == quint8(bytes.at(1) + bytes.at(2) + bytes.at(3) + bytes.at(4) + bytes.at(5)));
     } else if (const auto m = output.match(text); m.hasMatch()) {
         const int number = m.captured(1).toInt();
         const int level = m.captured(2).toInt();
@@ -209,22 +227,25 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
         frame.insert(QStringLiteral("level"), level);
         if (number != 0) {
             frame.insert(QStringLiteral("ok"), true);
-            frame.insert(QStringLiteral("ignored"), QStringLiteral("nothing wired to output %1").arg(number));
+            frame.insert(QStringLiteral("ignored"),
+                         QStringLiteral("nothing wired to output %1").arg(number));
             m_log->add(QStringLiteral("frame"), frame);
             return HttpResponse::text(200, "OK\n");
         }
         // The light's relay is active low.
         command = level == 0 ? QStringLiteral("lightOn") : QStringLiteral("lightOff");
     } else {
-        return refuse(text == QLatin1String("b") ? QStringLiteral("the restart goes to the web port")
-                                                 : QStringLiteral("unknown command text"));
+        return refuse(text == QLatin1String("b")
+                          ? QStringLiteral("the restart goes to the web port")
+                          : QStringLiteral("unknown command text"));
     }
     frame.insert(QStringLiteral("ok"), true);
     frame.insert(QStringLiteral("command"), command);
     if (argument >= 0)
         frame.insert(QStringLiteral("argument"), argument);
     event.insert(QStringLiteral("command"), command);
-    const QString effect = m_camera ? m_camera->apply(command, argument) : QStringLiteral("no camera");
+    const QString effect =
+        m_camera ? m_camera->apply(command, argument) : QStringLiteral("no camera");
     if (!effect.isEmpty())
         frame.insert(QStringLiteral("ignored"), effect);
     m_log->add(QStringLiteral("frame"), frame);

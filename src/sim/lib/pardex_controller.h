@@ -16,7 +16,8 @@ struct CameraConfig;
 struct Scenario;
 struct ServerConfig;
 
-/// A Pardex controller: commands as HTTP on the command port, MAC query and restart on the web port.
+/// A Pardex controller: commands as HTTP on the command port, MAC query and restart on the web
+/// port.
 class PardexController : public QObject
 {
     Q_OBJECT

@@ -26,8 +26,7 @@ public:
     Reader(QJsonObject object, QString where)
         : m_object(std::move(object))
         , m_where(std::move(where))
-    {
-    }
+    { }
 
     QString text(const char *key, const std::optional<QString> &fallback = std::nullopt) const
     {
@@ -49,10 +48,11 @@ public:
             return fallback;
         const double d = v.toDouble();
         if (!v.isDouble() || d != double(qint64(d)) || d < double(min) || d > double(max))
-            fail(m_where, QStringLiteral("\"%1\" must be an integer from %2 to %3")
-                              .arg(QLatin1String(key))
-                              .arg(min)
-                              .arg(max));
+            fail(m_where,
+                 QStringLiteral("\"%1\" must be an integer from %2 to %3")
+                     .arg(QLatin1String(key))
+                     .arg(min)
+                     .arg(max));
         return qint64(d);
     }
 
@@ -175,7 +175,8 @@ AccountConfig readAccount(const QJsonObject &json, const QString &where)
     a.email = r.text("email", QString());
     a.password = r.text("password");
     a.customerId = r.text("customerId");
-    const Reader creds(r.object("camerasCredentials", true), where + QStringLiteral(".camerasCredentials"));
+    const Reader creds(r.object("camerasCredentials", true),
+                       where + QStringLiteral(".camerasCredentials"));
     a.cameraLogin = creds.text("login");
     a.cameraPassword = creds.text("password");
     const Reader cookie(r.object("authCookie", true), where + QStringLiteral(".authCookie"));
@@ -183,8 +184,9 @@ AccountConfig readAccount(const QJsonObject &json, const QString &where)
     a.cookieValue = cookie.text("value");
     if (a.cookieName.isEmpty() || a.cookieName.contains(QLatin1Char('='))
         || a.cookieName.contains(QLatin1Char(';')) || a.cookieValue.contains(QLatin1Char(';')))
-        fail(where, QStringLiteral("\"authCookie\" must have a name without '=' or ';' and a "
-                                   "value without ';'"));
+        fail(where,
+             QStringLiteral("\"authCookie\" must have a name without '=' or ';' and a "
+                            "value without ';'"));
     const QJsonArray servers = r.array("servers");
     for (int i = 0; i < servers.size(); ++i) {
         const QString w = where + QStringLiteral(".servers[%1]").arg(i);
@@ -213,7 +215,7 @@ ServerConfig axisServer(const QString &id, int index, const QString &product,
 }
 
 CameraConfig demoCamera(const QString &title, const QString &type, const QString &serverId,
-                    const QString &relayType, int number = 1)
+                        const QString &relayType, int number = 1)
 {
     CameraConfig c;
     c.title = title;
@@ -222,7 +224,7 @@ CameraConfig demoCamera(const QString &title, const QString &type, const QString
     c.relayType = relayType;
     c.cameraNumber = number;
     c.link = QStringLiteral("https://www.orvanto.example/cameras/") + serverId
-             + (number > 1 ? QStringLiteral("-%1").arg(number) : QString());
+        + (number > 1 ? QStringLiteral("-%1").arg(number) : QString());
     return c;
 }
 
@@ -238,8 +240,8 @@ QJsonObject ServerConfig::toJson() const
         {QStringLiteral("wan"), wanAddress},
         {QStringLiteral("answersAt"),
          answersAtLan && answersAtWan ? QStringLiteral("both")
-         : answersAtLan               ? QStringLiteral("lan")
-         : answersAtWan               ? QStringLiteral("wan")
+             : answersAtLan           ? QStringLiteral("lan")
+             : answersAtWan           ? QStringLiteral("wan")
                                       : QStringLiteral("none")},
         {QStringLiteral("webPort"), webPort},
         {QStringLiteral("commandPort"), commandPort},
@@ -260,8 +262,8 @@ QJsonObject ServerConfig::toJson() const
 QJsonObject CameraConfig::toJson() const
 {
     QJsonObject json{
-        {QStringLiteral("title"), title},   {QStringLiteral("CamType"), type},
-        {QStringLiteral("link"), link},     {QStringLiteral("relais"), relayType},
+        {QStringLiteral("title"), title},         {QStringLiteral("CamType"), type},
+        {QStringLiteral("link"), link},           {QStringLiteral("relais"), relayType},
         {QStringLiteral("camera"), cameraNumber}, {QStringLiteral("server"), serverId},
     };
     if (!xmlOverrides.isEmpty()) {
@@ -322,7 +324,8 @@ Scenario Scenario::demo()
         axisServer(QStringLiteral("fennor-ip"), 8, QStringLiteral("M7011"), QStringLiteral("6.20")),
         axisServer(QStringLiteral("sellic"), 9, QStringLiteral("M7001"), QStringLiteral("5.51")),
         axisServer(QStringLiteral("pardex"), 10, QString(), QString()),
-        axisServer(QStringLiteral("merrow-wan"), 11, QStringLiteral("M7001"), QStringLiteral("5.51")),
+        axisServer(QStringLiteral("merrow-wan"), 11, QStringLiteral("M7001"),
+                   QStringLiteral("5.51")),
         axisServer(QStringLiteral("sellic-offline"), 12, QStringLiteral("M7001"),
                    QStringLiteral("5.51")),
         axisServer(QStringLiteral("tarsel-other-mac"), 13, QStringLiteral("Q7401"),
@@ -336,31 +339,34 @@ Scenario Scenario::demo()
     a.servers[12].reportedMac = QStringLiteral("00:40:8C:99:00:0D");
 
     a.cameras = {
-        demoCamera(QStringLiteral("Parking Nord"), QStringLiteral("Korvel"), QStringLiteral("korvel"),
-               poussoir),
+        demoCamera(QStringLiteral("Parking Nord"), QStringLiteral("Korvel"),
+                   QStringLiteral("korvel"), poussoir),
         demoCamera(QStringLiteral("Quai de chargement"), QStringLiteral("TARSEL-R"),
-               QStringLiteral("tarsel-r"), plain),
+                   QStringLiteral("tarsel-r"), plain),
         demoCamera(QStringLiteral("Entrée principale"), QStringLiteral("Pellam"),
-               QStringLiteral("pellam"), poussoir),
+                   QStringLiteral("pellam"), poussoir),
         demoCamera(QStringLiteral("Atelier A"), QStringLiteral("Vorel"), QStringLiteral("p7304"),
-               poussoir, 1),
-        demoCamera(QStringLiteral("Atelier B"), QStringLiteral("VorelRail"), QStringLiteral("p7304"),
-               poussoir, 2),
+                   poussoir, 1),
+        demoCamera(QStringLiteral("Atelier B"), QStringLiteral("VorelRail"),
+                   QStringLiteral("p7304"), poussoir, 2),
         demoCamera(QStringLiteral("Cour intérieure"), QStringLiteral("TESSIL"),
-               QStringLiteral("tessil"), QStringLiteral("CornActiv")),
-        demoCamera(QStringLiteral("Hangar"), QStringLiteral("Grendo"), QStringLiteral("grendo"), plain),
-        demoCamera(QStringLiteral("Portail"), QStringLiteral("Fennor"), QStringLiteral("fennor"), plain),
-        demoCamera(QStringLiteral("Bassin"), QStringLiteral("FennorIp"), QStringLiteral("fennor-ip"),
-               plain),
+                   QStringLiteral("tessil"), QStringLiteral("CornActiv")),
+        demoCamera(QStringLiteral("Hangar"), QStringLiteral("Grendo"), QStringLiteral("grendo"),
+                   plain),
+        demoCamera(QStringLiteral("Portail"), QStringLiteral("Fennor"), QStringLiteral("fennor"),
+                   plain),
+        demoCamera(QStringLiteral("Bassin"), QStringLiteral("FennorIp"),
+                   QStringLiteral("fennor-ip"), plain),
         demoCamera(QStringLiteral("Accueil"), QStringLiteral("Sellic"), QStringLiteral("sellic"),
-               plain),
-        demoCamera(QStringLiteral("Serre"), QStringLiteral("Pardex1"), QStringLiteral("pardex"), plain),
+                   plain),
+        demoCamera(QStringLiteral("Serre"), QStringLiteral("Pardex1"), QStringLiteral("pardex"),
+                   plain),
         demoCamera(QStringLiteral("Dépôt distant"), QStringLiteral("Merrow"),
-               QStringLiteral("merrow-wan"), poussoir),
+                   QStringLiteral("merrow-wan"), poussoir),
         demoCamera(QStringLiteral("Chantier Est"), QStringLiteral("SellicIPHD"),
-               QStringLiteral("sellic-offline"), plain),
+                   QStringLiteral("sellic-offline"), plain),
         demoCamera(QStringLiteral("Silo"), QStringLiteral("TARSEL-HD"),
-               QStringLiteral("tarsel-other-mac"), plain),
+                   QStringLiteral("tarsel-other-mac"), plain),
     };
 
     Scenario s;
@@ -388,8 +394,9 @@ Scenario Scenario::fromJson(const QByteArray &json)
         s.pardexPassword = p.text("password");
     }
     const QJsonObject site = r.object("supportSite", false);
-    s.supportSiteFault = readFault(Reader(site, QStringLiteral("supportSite")).object("fault", false),
-                                   QStringLiteral("supportSite.fault"));
+    s.supportSiteFault =
+        readFault(Reader(site, QStringLiteral("supportSite")).object("fault", false),
+                  QStringLiteral("supportSite.fault"));
     const QJsonArray accounts = r.array("accounts");
     for (int i = 0; i < accounts.size(); ++i) {
         const QString w = QStringLiteral("accounts[%1]").arg(i);
@@ -420,8 +427,9 @@ void Scenario::validate() const
             if (titles.contains(c.title))
                 fail(c.title, QStringLiteral("camera titles must be unique"));
             titles.insert(c.title);
-            const auto server = std::find_if(a.servers.begin(), a.servers.end(),
-                                             [&](const ServerConfig &s) { return s.id == c.serverId; });
+            const auto server =
+                std::find_if(a.servers.begin(), a.servers.end(),
+                             [&](const ServerConfig &s) { return s.id == c.serverId; });
             if (server == a.servers.end())
                 fail(c.title, QStringLiteral("no server \"%1\" in its account").arg(c.serverId));
             if (!server->isAxis() && c.cameraNumber != 1)
@@ -524,8 +532,10 @@ QString Scenario::camerasConfigXml(const AccountConfig &account) const
         w.writeTextElement(QStringLiteral("title"), c.title);
         w.writeTextElement(QStringLiteral("CamType"), c.type);
         w.writeTextElement(QStringLiteral("link"), c.link);
-        w.writeTextElement(QStringLiteral("camera_lan"), value(QStringLiteral("camera_lan"), s->lanAddress));
-        w.writeTextElement(QStringLiteral("camera_wan"), value(QStringLiteral("camera_wan"), s->wanAddress));
+        w.writeTextElement(QStringLiteral("camera_lan"),
+                           value(QStringLiteral("camera_lan"), s->lanAddress));
+        w.writeTextElement(QStringLiteral("camera_wan"),
+                           value(QStringLiteral("camera_wan"), s->wanAddress));
         w.writeTextElement(QStringLiteral("mac"), value(QStringLiteral("mac"), s->mac));
         w.writeTextElement(QStringLiteral("web_port"),
                            value(QStringLiteral("web_port"), QString::number(s->webPort)));

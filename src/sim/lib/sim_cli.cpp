@@ -12,7 +12,8 @@ namespace sim {
 
 namespace {
 
-const char *kDescription = R"(Serves on loopback everything the Orvanto+ client talks to: the support site
+const char *kDescription =
+    R"(Serves on loopback everything the Orvanto+ client talks to: the support site
 (sign-in, cameras configuration, pages) over HTTP on 127.0.0.1 and HTTPS on localhost, Axis video
 servers (VAPIX HTTP, TCP command port, RTSP) and Pardex controllers (HTTP commands, RTSP). Each
 camera server listens on two addresses of 127.0.0.0/8: its "camera_lan" and its "camera_wan".)";
@@ -65,28 +66,36 @@ int runCli(int argc, char **argv)
     parser.setApplicationDescription(QString::fromUtf8(kDescription) + QLatin1Char('\n')
                                      + QString::fromUtf8(kScenarioHelp) + ControlEndpoint::usage());
     parser.addHelpOption();
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Serve the built-in demo scenario."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Serve the built-in demo scenario."));
     const QCommandLineOption printDemo(QStringLiteral("print-demo"),
                                        QStringLiteral("Print the demo scenario as JSON and exit."));
-    const QCommandLineOption scenarioFile(QStringLiteral("scenario"), QStringLiteral("Serve the scenario in FILE."),
+    const QCommandLineOption scenarioFile(QStringLiteral("scenario"),
+                                          QStringLiteral("Serve the scenario in FILE."),
                                           QStringLiteral("FILE"));
-    const QCommandLineOption supportPort(QStringLiteral("support-port"),
-                                         QStringLiteral("HTTP port of the support site on 127.0.0.1 (default: any)."),
-                                         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption httpsPort(QStringLiteral("support-https-port"),
-                                       QStringLiteral("HTTPS port of the support site on localhost (default: any)."),
-                                       QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption controlPort(QStringLiteral("control-port"),
-                                         QStringLiteral("Port of the control endpoint on 127.0.0.1 (default: any)."),
-                                         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption caFile(QStringLiteral("ca-file"),
-                                    QStringLiteral("Write the generated CA certificate (PEM) to FILE."),
-                                    QStringLiteral("FILE"));
+    const QCommandLineOption supportPort(
+        QStringLiteral("support-port"),
+        QStringLiteral("HTTP port of the support site on 127.0.0.1 (default: any)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption httpsPort(
+        QStringLiteral("support-https-port"),
+        QStringLiteral("HTTPS port of the support site on localhost (default: any)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption controlPort(
+        QStringLiteral("control-port"),
+        QStringLiteral("Port of the control endpoint on 127.0.0.1 (default: any)."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption caFile(
+        QStringLiteral("ca-file"),
+        QStringLiteral("Write the generated CA certificate (PEM) to FILE."),
+        QStringLiteral("FILE"));
     const QCommandLineOption eventLog(QStringLiteral("event-log"),
                                       QStringLiteral("Append every event to FILE as JSON lines."),
                                       QStringLiteral("FILE"));
-    const QCommandLineOption noRtsp(QStringLiteral("no-rtsp"), QStringLiteral("Serve no video streams."));
-    parser.addOptions({demo, printDemo, scenarioFile, supportPort, httpsPort, controlPort, caFile, eventLog, noRtsp});
+    const QCommandLineOption noRtsp(QStringLiteral("no-rtsp"),
+                                    QStringLiteral("Serve no video streams."));
+    parser.addOptions({demo, printDemo, scenarioFile, supportPort, httpsPort, controlPort, caFile,
+                       eventLog, noRtsp});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -152,14 +161,15 @@ int runCli(int argc, char **argv)
         out << "account " << account.login << ":\n";
         for (const CameraConfig &camera : account.cameras) {
             const ServerConfig *server = simulator.scenario().server(camera.serverId);
-            out << QStringLiteral("  %1 %2 camera %3 on %4: lan %5 wan %6 (%7) web %8 command %9 rtsp %10\n")
+            out << QStringLiteral(
+                       "  %1 %2 camera %3 on %4: lan %5 wan %6 (%7) web %8 command %9 rtsp %10\n")
                        .arg(camera.title.leftJustified(20), camera.type.leftJustified(12))
                        .arg(camera.cameraNumber)
                        .arg(server->id, server->lanAddress, server->wanAddress,
                             server->answersAtLan && server->answersAtWan ? QStringLiteral("both")
-                            : server->answersAtLan                       ? QStringLiteral("lan only")
-                            : server->answersAtWan                       ? QStringLiteral("wan only")
-                                                                         : QStringLiteral("offline"))
+                                : server->answersAtLan ? QStringLiteral("lan only")
+                                : server->answersAtWan ? QStringLiteral("wan only")
+                                                       : QStringLiteral("offline"))
                        .arg(server->webPort)
                        .arg(server->commandPort)
                        .arg(server->rtspPort);

@@ -16,9 +16,9 @@ constexpr int kRailStep = 1;
 bool lightOnAtStart(const QString &type)
 {
     static const QStringList types{
-        QStringLiteral("Korvel"),     QStringLiteral("Merrow"),    QStringLiteral("Grendo"),
-        QStringLiteral("Pellam"),     QStringLiteral("PellamRail"), QStringLiteral("TESSIL"),
-        QStringLiteral("TESSIL-HD"),  QStringLiteral("TESSIL-R"),  QStringLiteral("TESSIL-R-HD"),
+        QStringLiteral("Korvel"),    QStringLiteral("Merrow"),     QStringLiteral("Grendo"),
+        QStringLiteral("Pellam"),    QStringLiteral("PellamRail"), QStringLiteral("TESSIL"),
+        QStringLiteral("TESSIL-HD"), QStringLiteral("TESSIL-R"),   QStringLiteral("TESSIL-R-HD"),
     };
     return types.contains(type);
 }
@@ -58,9 +58,9 @@ QJsonObject CameraSimState::toJson() const
 
 QString CameraSimState::overlayText() const
 {
-    const QString rail = railDirection > 0   ? QStringLiteral(">>")
-                         : railDirection < 0 ? QStringLiteral("<<")
-                                             : QStringLiteral("--");
+    const QString rail = railDirection > 0 ? QStringLiteral(">>")
+        : railDirection < 0                ? QStringLiteral("<<")
+                                           : QStringLiteral("--");
     return QStringLiteral("%1 (%2, camera %3)\n"
                           "power %4   pan %5  tilt %6  zoom x%7\n"
                           "rail %8% %9   light %10   auto %11\n"
@@ -127,9 +127,10 @@ QString SimulatedCamera::apply(const QString &command, int argument)
 {
     CameraSimState &s = m_state;
     const auto done = [&]() -> QString {
-        s.lastCommand = command == QLatin1String("goToPreset") || command == QLatin1String("setPreset")
-                            ? QStringLiteral("%1(%2)").arg(command).arg(argument)
-                            : command;
+        s.lastCommand =
+            command == QLatin1String("goToPreset") || command == QLatin1String("setPreset")
+            ? QStringLiteral("%1(%2)").arg(command).arg(argument)
+            : command;
         ++s.commandCount;
         Q_EMIT changed();
         return {};
@@ -148,8 +149,12 @@ QString SimulatedCamera::apply(const QString &command, int argument)
     if (!s.power)
         return QStringLiteral("camera is off");
 
-    const auto pan = [&](int delta) { s.position.pan = std::clamp(s.position.pan + delta, -180, 180); };
-    const auto tilt = [&](int delta) { s.position.tilt = std::clamp(s.position.tilt + delta, -90, 90); };
+    const auto pan = [&](int delta) {
+        s.position.pan = std::clamp(s.position.pan + delta, -180, 180);
+    };
+    const auto tilt = [&](int delta) {
+        s.position.tilt = std::clamp(s.position.tilt + delta, -90, 90);
+    };
     if (command == QLatin1String("panLeft") || command == QLatin1String("panRight")
         || command == QLatin1String("tiltUp") || command == QLatin1String("tiltDown")) {
         if (command == QLatin1String("panLeft"))
@@ -165,7 +170,8 @@ QString SimulatedCamera::apply(const QString &command, int argument)
         return done();
     }
     if (command == QLatin1String("zoomPlus") || command == QLatin1String("zoomMinus")) {
-        s.position.zoom = std::clamp(s.position.zoom + (command == QLatin1String("zoomPlus") ? 1 : -1), 1, 20);
+        s.position.zoom =
+            std::clamp(s.position.zoom + (command == QLatin1String("zoomPlus") ? 1 : -1), 1, 20);
         s.movement = command;
         return done();
     }

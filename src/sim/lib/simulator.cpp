@@ -86,8 +86,9 @@ bool Simulator::start(QString *error)
         }
     }
     m_started = true;
-    m_log->add(QStringLiteral("started"), {{QStringLiteral("supportSite"), supportSiteUrl().toString()},
-                                           {QStringLiteral("supportSiteHttps"), supportSiteHttpsUrl().toString()}});
+    m_log->add(QStringLiteral("started"),
+               {{QStringLiteral("supportSite"), supportSiteUrl().toString()},
+                {QStringLiteral("supportSiteHttps"), supportSiteHttpsUrl().toString()}});
     return true;
 }
 
@@ -136,7 +137,8 @@ bool Simulator::startServers(QString *error)
                 addresses.append(QHostAddress(server.wanAddress));
             if (!m_rtsp || addresses.isEmpty()) {
                 if (server.rtspPort == 0)
-                    server.rtspPort = freePortOn({QHostAddress(server.lanAddress), QHostAddress(server.wanAddress)});
+                    server.rtspPort = freePortOn(
+                        {QHostAddress(server.lanAddress), QHostAddress(server.wanAddress)});
                 continue;
             }
             RtspService::ServerSpec spec;
@@ -216,8 +218,9 @@ void Simulator::setSupportSiteFault(const Fault &fault)
     m_scenario.supportSiteFault = fault;
     if (m_site)
         m_site->setFault(fault);
-    m_log->add(QStringLiteral("fault"), {{QStringLiteral("target"), QStringLiteral("support")},
-                                         {QStringLiteral("fault"), fault.toJson()}});
+    m_log->add(QStringLiteral("fault"),
+               {{QStringLiteral("target"), QStringLiteral("support")},
+                {QStringLiteral("fault"), fault.toJson()}});
 }
 
 Fault Simulator::supportSiteFault() const
@@ -237,8 +240,8 @@ void Simulator::setServerFault(const QString &serverId, const Fault &fault)
         pardex->setFault(fault);
     if (m_rtsp)
         m_rtsp->setStalled(serverId, fault.kind == Fault::Kind::StallRtsp);
-    m_log->add(QStringLiteral("fault"), {{QStringLiteral("target"), serverId},
-                                         {QStringLiteral("fault"), fault.toJson()}});
+    m_log->add(QStringLiteral("fault"),
+               {{QStringLiteral("target"), serverId}, {QStringLiteral("fault"), fault.toJson()}});
 }
 
 Fault Simulator::serverFault(const QString &serverId) const
@@ -258,7 +261,8 @@ void Simulator::clearFaults()
     }
 }
 
-std::optional<CameraSimState> Simulator::cameraState(const QString &serverId, int cameraNumber) const
+std::optional<CameraSimState> Simulator::cameraState(const QString &serverId,
+                                                     int cameraNumber) const
 {
     if (const AxisServer *axis = m_axis.value(serverId)) {
         if (const SimulatedCamera *camera = axis->camera(cameraNumber))

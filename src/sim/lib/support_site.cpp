@@ -17,10 +17,11 @@ const QString kApi = QStringLiteral("api-orvantoplus");
 
 HttpResponse refusal(int status, const QString &code, const QString &message)
 {
-    return HttpResponse::json(status, {{QStringLiteral("success"), false},
-                                       {QStringLiteral("data"),
-                                        QJsonObject{{QStringLiteral("code"), code},
-                                                    {QStringLiteral("message"), message}}}});
+    return HttpResponse::json(
+        status,
+        {{QStringLiteral("success"), false},
+         {QStringLiteral("data"),
+          QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
 }
 
 QList<QPair<QByteArray, QByteArray>> cookiesOf(const QByteArray &header)
@@ -86,8 +87,8 @@ bool parseMultipartForm(const QByteArray &contentType, const QByteArray &body,
     const QRegularExpressionMatch m = boundaryRe.match(QString::fromLatin1(contentType));
     if (!m.hasMatch())
         return false;
-    const QByteArray boundary
-        = "--" + (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toLatin1();
+    const QByteArray boundary =
+        "--" + (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toLatin1();
     qsizetype at = body.indexOf(boundary);
     if (at < 0)
         return false;
@@ -127,8 +128,7 @@ SupportSite::SupportSite(const Scenario *scenario, EventLog *log, QObject *paren
     : QObject(parent)
     , m_scenario(scenario)
     , m_log(log)
-{
-}
+{ }
 
 SupportSite::~SupportSite() = default;
 
@@ -136,12 +136,14 @@ bool SupportSite::start(quint16 httpPort, const QSslConfiguration &ssl, quint16 
                         QString *error)
 {
     const auto handler = [this](const HttpRequest &r, QJsonObject &e) { return handle(r, e); };
-    m_http = new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
+    m_http =
+        new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
     if (!m_http->listen({QHostAddress(QHostAddress::LocalHost)}, httpPort, error))
         return false;
     if (ssl.isNull())
         return true;
-    m_https = new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
+    m_https =
+        new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
     m_https->setSslConfiguration(ssl);
     // "localhost" may resolve to either loopback address first.
     QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
@@ -200,19 +202,22 @@ HttpResponse SupportSite::nonce(const HttpRequest &request, QJsonObject &event)
 {
     if (request.method != "GET")
         return refusal(405, QStringLiteral("method"), QStringLiteral("GET only"));
-    const QString nonce
-        = QString::number(QRandomGenerator::global()->generate64(), 16).right(10).rightJustified(10, QLatin1Char('0'));
+    const QString nonce = QString::number(QRandomGenerator::global()->generate64(), 16)
+                              .right(10)
+                              .rightJustified(10, QLatin1Char('0'));
     m_nonces.insert(nonce);
     event.insert(QStringLiteral("nonce"), nonce);
-    return HttpResponse::json(200, {{QStringLiteral("success"), true},
-                                    {QStringLiteral("data"),
-                                     QJsonObject{{QStringLiteral("nonce"), nonce}}}});
+    return HttpResponse::json(
+        200,
+        {{QStringLiteral("success"), true},
+         {QStringLiteral("data"), QJsonObject{{QStringLiteral("nonce"), nonce}}}});
 }
 
 HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
 {
     event.insert(QStringLiteral("pageId"), request.queryItem(QStringLiteral("page_id")));
-    event.insert(QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type")));
+    event.insert(QStringLiteral("contentType"),
+                 QString::fromLatin1(request.header("Content-Type")));
     event.insert(QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
     const auto outcome = [&](const QString &o) { event.insert(QStringLiteral("outcome"), o); };
     if (request.method != "POST") {
@@ -222,7 +227,8 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
     QList<QPair<QString, QByteArray>> fields;
     if (!parseMultipartForm(request.header("Content-Type"), request.body, &fields)) {
         outcome(QStringLiteral("notMultipart"));
-        return refusal(400, QStringLiteral("bad_form"), QStringLiteral("Expected a multipart form"));
+        return refusal(400, QStringLiteral("bad_form"),
+                       QStringLiteral("Expected a multipart form"));
     }
     QJsonArray order;
     QJsonObject form;
@@ -232,8 +238,9 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
         order.append(name);
         repeated = repeated || values.contains(name);
         values.insert(name, QString::fromUtf8(value));
-        form.insert(name, name == QLatin1String("password") ? QStringLiteral("********")
-                                                            : QString::fromUtf8(value));
+        form.insert(name,
+                    name == QLatin1String("password") ? QStringLiteral("********")
+                                                      : QString::fromUtf8(value));
     }
     event.insert(QStringLiteral("form"), form);
     event.insert(QStringLiteral("fieldOrder"), order);
@@ -288,7 +295,8 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
           }}});
 }
 
-const AccountConfig *SupportSite::accountOfCookie(const HttpRequest &request, QJsonObject &event) const
+const AccountConfig *SupportSite::accountOfCookie(const HttpRequest &request,
+                                                  QJsonObject &event) const
 {
     event.insert(QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
     return matchCookie(*m_scenario, request.header("Cookie"));
@@ -303,9 +311,10 @@ HttpResponse SupportSite::camerasConfig(const HttpRequest &request, QJsonObject 
         return refusal(403, QStringLiteral("not_logged_in"), QStringLiteral("Non connecté."));
     event.insert(QStringLiteral("cameras"), account->cameras.size());
     return HttpResponse::json(
-        200, {{QStringLiteral("success"), true},
-              {QStringLiteral("data"),
-               QJsonObject{{QStringLiteral("camerasConfig"), m_scenario->camerasConfigXml(*account)}}}});
+        200,
+        {{QStringLiteral("success"), true},
+         {QStringLiteral("data"),
+          QJsonObject{{QStringLiteral("camerasConfig"), m_scenario->camerasConfigXml(*account)}}}});
 }
 
 HttpResponse SupportSite::page(const HttpRequest &request, QJsonObject &event)
