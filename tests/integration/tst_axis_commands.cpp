@@ -43,15 +43,19 @@ const std::map<QString, Operation> &operations()
         {QStringLiteral("tiltUp"), [](Camera &c) { return c.as<JoystickCamera>()->tiltUp(); }},
         {QStringLiteral("tiltDown"), [](Camera &c) { return c.as<JoystickCamera>()->tiltDown(); }},
         {QStringLiteral("zoomPlus"), [](Camera &c) { return c.as<ZoomableCamera>()->zoomPlus(); }},
-        {QStringLiteral("zoomMinus"), [](Camera &c) { return c.as<ZoomableCamera>()->zoomMinus(); }},
+        {QStringLiteral("zoomMinus"),
+         [](Camera &c) { return c.as<ZoomableCamera>()->zoomMinus(); }},
         {QStringLiteral("auto"), [](Camera &c) { return c.as<AutoCamera>()->autoMode(); }},
         {QStringLiteral("lightOn"), [](Camera &c) { return c.as<LightCamera>()->lightOn(); }},
         {QStringLiteral("lightOff"), [](Camera &c) { return c.as<LightCamera>()->lightOff(); }},
         {QStringLiteral("stopCommandLoop"),
          [](Camera &c) { return c.as<StopLoopCommand>()->stopCommandLoop(); }},
-        {QStringLiteral("goToPreset(3)"), [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(3); }},
-        {QStringLiteral("goToPreset(6)"), [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(6); }},
-        {QStringLiteral("setPreset(0)"), [](Camera &c) { return c.as<PresetsCamera>()->setPreset(0); }},
+        {QStringLiteral("goToPreset(3)"),
+         [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(3); }},
+        {QStringLiteral("goToPreset(6)"),
+         [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(6); }},
+        {QStringLiteral("setPreset(0)"),
+         [](Camera &c) { return c.as<PresetsCamera>()->setPreset(0); }},
     };
     return all;
 }
@@ -243,15 +247,13 @@ void TestAxisCommands::firmwareAbsentOrMalformed()
     for (const std::optional<QString> &firmware :
          {std::optional<QString>{}, std::optional<QString>{QStringLiteral("abc")},
           std::optional<QString>{QStringLiteral("5..2")}}) {
-        const auto camera = connectedCamera(QStringLiteral("TESSIL"), QStringLiteral("new"), 3,
-                                            firmware);
+        const auto camera
+            = connectedCamera(QStringLiteral("TESSIL"), QStringLiteral("new"), 3, firmware);
         // Control frames fail before writing, also for a camera other than 1 and for off.
-        QVERIFY_THROWS_EXCEPTION(OrvantoError,
-                                 runTask(camera->as<JoystickCamera>()->panLeft()));
+        QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(camera->as<JoystickCamera>()->panLeft()));
         QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(camera->as<OnOffCamera>()->off()));
         if (firmware)
-            QVERIFY_THROWS_EXCEPTION(FormatError,
-                                     runTask(camera->as<OnOffCamera>()->on()));
+            QVERIFY_THROWS_EXCEPTION(FormatError, runTask(camera->as<OnOffCamera>()->on()));
         // Serial frames do not need the firmware.
         runTask(camera->as<ZoomableCamera>()->zoomPlus());
         QTRY_COMPARE(receivedHex(QStringLiteral("new")), QStringLiteral("FF 03 00 20 00 00 23"));

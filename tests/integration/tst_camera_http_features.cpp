@@ -114,8 +114,8 @@ void TestCameraHttpFeatures::init()
     m_simulator->clearFaults();
     m_simulator->clearEvents();
     Settings settings = Settings::current();
-    settings.pardexControllerCredentials = {m_simulator->scenario().pardexLogin,
-                                            m_simulator->scenario().pardexPassword};
+    settings.pardexControllerCredentials
+        = {m_simulator->scenario().pardexLogin, m_simulator->scenario().pardexPassword};
     Settings::setCurrent(settings);
 }
 
@@ -152,7 +152,7 @@ QStringList TestCameraHttpFeatures::httpQueries(const QString &serverId) const
     for (const QJsonObject &event : m_simulator->events(QStringLiteral("http"))) {
         if (event.value(QStringLiteral("server")).toString() == serverId)
             queries << event.value(QStringLiteral("path")).toString() + QLatin1Char('?')
-                           + event.value(QStringLiteral("query")).toString();
+                    + event.value(QStringLiteral("query")).toString();
     }
     return queries;
 }
@@ -172,19 +172,19 @@ void TestCameraHttpFeatures::relays()
     QVERIFY(!runTask(relay->checkRelay(2)));
 
     QCOMPARE(httpQueries(QStringLiteral("p7304")),
-             (QStringList{QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=open"),
-                          QStringLiteral("/axis-cgi/io/port.cgi?check=3"),
-                          QStringLiteral("/axis-cgi/io/port.cgi?check=4"),
-                          QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=closed"),
-                          QStringLiteral("/axis-cgi/io/port.cgi?check=3")}));
+             (QStringList{
+                 QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=open"),
+                 QStringLiteral("/axis-cgi/io/port.cgi?check=3"),
+                 QStringLiteral("/axis-cgi/io/port.cgi?check=4"),
+                 QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=closed"),
+                 QStringLiteral("/axis-cgi/io/port.cgi?check=3")}));
 }
 
 void TestCameraHttpFeatures::relayNeedsItsControl()
 {
     const auto tarsel = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"), 1);
     QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(tarsel->as<RelayCamera>()->relayOn(0)));
-    QVERIFY_THROWS_EXCEPTION(OrvantoError,
-                             runTask(tarsel->as<RelayCamera>()->checkRelay(0)));
+    QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(tarsel->as<RelayCamera>()->checkRelay(0)));
     const auto fennor = makeCamera(QStringLiteral("Fennor"), QStringLiteral("single"), 1);
     QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(fennor->as<LightCamera>()->lightOn()));
     QTest::qWait(50);
@@ -195,8 +195,7 @@ void TestCameraHttpFeatures::wrongCredentialsFailTheCheck()
 {
     const auto vorel = makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"), 1);
     attachRelayControl(*vorel, QStringLiteral("p7304"), QStringLiteral("wrong"));
-    QVERIFY_THROWS_EXCEPTION(TransportError,
-                             runTask(vorel->as<RelayCamera>()->checkRelay(0)));
+    QVERIFY_THROWS_EXCEPTION(TransportError, runTask(vorel->as<RelayCamera>()->checkRelay(0)));
     // A switch request is not waited for: its refusal reaches nobody.
     runTask(vorel->as<RelayCamera>()->relayOn(0));
     QTRY_COMPARE(httpQueries(QStringLiteral("p7304")).size(), 2);
@@ -221,7 +220,8 @@ void TestCameraHttpFeatures::ioPortLights()
     QTRY_VERIFY(m_simulator->ioPortActive(QStringLiteral("single"), port));
     runTask(camera->as<LightCamera>()->lightOff());
     QTRY_VERIFY(!m_simulator->ioPortActive(QStringLiteral("single"), port));
-    const QString query = QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I%1.Output.Active=%2");
+    const QString query
+        = QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I%1.Output.Active=%2");
     QCOMPARE(httpQueries(QStringLiteral("single")),
              (QStringList{query.arg(port).arg(QStringLiteral("open")),
                           query.arg(port).arg(QStringLiteral("closed"))}));
@@ -285,7 +285,8 @@ void TestCameraHttpFeatures::pardexCommands()
     QFETCH(QString, body);
     const auto camera = makeCamera(QStringLiteral("Pardex1Rail"), QStringLiteral("pardex"), 1);
     const sim::ServerConfig *config = m_simulator->scenario().server(QStringLiteral("pardex"));
-    camera->as<CameraPardex>()->init(CameraState::fromCamera(camera).copyWith({.ip = config->lanAddress}));
+    camera->as<CameraPardex>()->init(
+        CameraState::fromCamera(camera).copyWith({.ip = config->lanAddress}));
     runTask(operation(*camera));
 
     const QList<QJsonObject> events = m_simulator->events(QStringLiteral("http"));
@@ -295,8 +296,12 @@ void TestCameraHttpFeatures::pardexCommands()
     QCOMPARE(event.value(QStringLiteral("path")).toString(), QStringLiteral("/act/p"));
     QCOMPARE(event.value(QStringLiteral("port")).toInt(), int(config->commandPort));
     QCOMPARE(event.value(QStringLiteral("body")).toString(), body);
-    QCOMPARE(event.value(QStringLiteral("contentType")).toString(), QStringLiteral("application/json"));
-    QVERIFY(event.value(QStringLiteral("authenticate")).toObject().value(QStringLiteral("valid")).toBool());
+    QCOMPARE(event.value(QStringLiteral("contentType")).toString(),
+             QStringLiteral("application/json"));
+    QVERIFY(event.value(QStringLiteral("authenticate"))
+                .toObject()
+                .value(QStringLiteral("valid"))
+                .toBool());
     QVERIFY(!event.contains(QStringLiteral("authorizationHeaderPresent")));
     QCOMPARE(event.value(QStringLiteral("status")).toInt(), 200);
 }
@@ -318,8 +323,9 @@ void TestCameraHttpFeatures::pardexFailures()
     settings.pardexControllerCredentials.password = QStringLiteral("wrong");
     Settings::setCurrent(settings);
     QVERIFY_THROWS_EXCEPTION(TransportError, runTask(camera->as<RailCamera>()->stop()));
-    QCOMPARE(m_simulator->events(QStringLiteral("http")).last().value(QStringLiteral("status")).toInt(),
-             401);
+    QCOMPARE(
+        m_simulator->events(QStringLiteral("http")).last().value(QStringLiteral("status")).toInt(),
+        401);
 
     // A controller that never answers fails after about 2 seconds.
     sim::Fault fault;

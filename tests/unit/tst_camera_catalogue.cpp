@@ -184,10 +184,9 @@ CameraRecord record(const QString &type)
             .relayType = QStringLiteral("Poussoir")};
 }
 
-const QStringList kAllCommands{QStringLiteral("Commands.panLeft"),
-                               QStringLiteral("Commands.panRight"),
-                               QStringLiteral("Commands.tiltUp"),
-                               QStringLiteral("Commands.tiltDown")};
+const QStringList kAllCommands{
+    QStringLiteral("Commands.panLeft"), QStringLiteral("Commands.panRight"),
+    QStringLiteral("Commands.tiltUp"), QStringLiteral("Commands.tiltDown")};
 
 } // namespace
 
@@ -243,36 +242,66 @@ void TestCameraCatalogue::catalogue_data()
     };
 
     // clang-format off
-    //  type              class             ancestors                                  on  rel pan    zoom   light    rail   presets auto stop  stream    light at start
-    row("Korvel",         "Korvel",         axis,                                      "yes yes Merrow Merrow Grendo Axis no no no", "standard", "on");
-    row("TARSEL",         "Tarsel",         axis,                                      "yes yes no no no no no no no", "standard", "-");
-    row("TARSEL-HD",      "TarselHd",       chain(axis, {"Tarsel"}),                   "yes yes no no no no no no no", "hd", "-");
-    row("TARSEL-R",       "TarselR",        chain(axis, {"Tarsel"}),                   "yes yes no no no Axis no no no", "standard", "-");
-    row("TARSEL-R-HD",    "TarselRHD",      chain(axis, {"Tarsel", "TarselR"}),        "yes yes no no no Axis no no no", "hd", "-");
-    row("Pellam",         "Pellam",         axis,                                      "yes yes Vorel Vorel Pellam no Axis no Vorel", "standard", "on", none);
-    row("PellamRail",     "PellamRail",     chain(axis, {"Pellam"}),                   "yes yes Vorel Vorel Pellam Axis Axis no Vorel", "standard", "on", none);
-    row("Vorel",          "Vorel",          axis,                                      "yes yes Vorel Vorel Vorel no Axis no Vorel", "standard", "off", none);
-    row("VorelRail",      "VorelRail",      chain(axis, {"Vorel"}),                    "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "standard", "off", none);
-    row("QUIRO",          "Quiro",          chain(axis, {"Vorel"}),                    "yes yes Vorel Vorel Vorel no Axis no Vorel", "standard", "off", none);
-    row("QUIRO-HD",       "QuiroHd",        chain(axis, {"Vorel", "Quiro"}),           "yes yes Vorel Vorel Vorel no Axis no Vorel", "hd", "off", none);
-    row("QUIRO-R",        "QuiroR",         chain(axis, {"Vorel", "VorelRail"}),       "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "standard", "off", none);
-    row("QUIRO-R-HD",     "QuiroRHD",       chain(axis, {"Vorel", "VorelRail", "QuiroR"}), "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "hd", "off", none);
-    row("Merrow",         "Merrow",         axis,                                      "yes yes Merrow Merrow Grendo no no yes no", "standard", "on");
-    row("TESSIL",         "Tessil",         chain(axis, {"Merrow"}),                   "yes yes Merrow Vorel Grendo no no yes Vorel", "standard", "on", kAllCommands);
-    row("TESSIL-HD",      "TessilHD",       chain(axis, {"Merrow", "Tessil"}),         "yes yes Merrow Vorel Grendo no no yes Vorel", "hd", "on", kAllCommands);
-    row("TESSIL-R",       "TessilR",        chain(axis, {"Merrow", "Tessil"}),         "yes yes Merrow Vorel Grendo Axis no yes Vorel", "standard", "on", kAllCommands);
-    row("TESSIL-R-HD",    "TessilRHD",      chain(axis, {"Merrow", "Tessil", "TessilR"}), "yes yes Merrow Vorel Grendo Axis no yes Vorel", "hd", "on", kAllCommands);
-    row("Grendo",         "Grendo",         axis,                                      "yes yes Merrow Merrow Grendo Axis no yes no", "standard", "on");
-    row("Sellic",         "Sellic",         axis,                                      "yes yes no no no no no no no", "standard", "-");
-    row("SellicIPHD",     "SellicIpHd",     axis,                                      "yes no no no no no no no no", "hd", "-");
-    row("Fennor",         "Fennor",         axis,                                      "yes no no no Fennor no no no no", "standard", "off");
-    row("FennorRail",     "FennorRail",     chain(axis, {"Fennor"}),                   "yes no no no Fennor Axis no no no", "standard", "off");
-    row("FennorIp",       "FennorIp",       axis,                                      "yes no no no FennorIp no no no no", "standard", "off");
-    row("FennorIpHD",     "FennorIpHd",     chain(axis, {"FennorIp"}),                 "yes no no no FennorIp no no no no", "hd", "off");
-    row("FennorIpRail",   "FennorIpRail",   chain(axis, {"FennorIp"}),                 "yes no no no FennorIp Axis no no no", "standard", "off");
-    row("FennorIpHDRail", "FennorIpHdRail", chain(axis, {"FennorIp", "FennorIpRail"}), "yes no no no FennorIp Axis no no no", "hd", "off");
-    row("Pardex1",        "Pardex1",        pardex,                                    "no no Pardex Pardex Pardex Pardex Pardex no Pardex", "pardex", "off", none);
-    row("Pardex1Rail",    "Pardex1Rail",    chain(pardex, {"Pardex1"}),                "no no Pardex Pardex Pardex Pardex Pardex no Pardex", "pardex", "off", none);
+    // type, class, ancestors;
+    //     on/off relays pan-tilt zoom light rail presets auto stop-loop, stream, light at start
+    row("Korvel", "Korvel", axis,
+        "yes yes Merrow Merrow Grendo Axis no no no", "standard", "on");
+    row("TARSEL", "Tarsel", axis,
+        "yes yes no no no no no no no", "standard", "-");
+    row("TARSEL-HD", "TarselHd", chain(axis, {"Tarsel"}),
+        "yes yes no no no no no no no", "hd", "-");
+    row("TARSEL-R", "TarselR", chain(axis, {"Tarsel"}),
+        "yes yes no no no Axis no no no", "standard", "-");
+    row("TARSEL-R-HD", "TarselRHD", chain(axis, {"Tarsel", "TarselR"}),
+        "yes yes no no no Axis no no no", "hd", "-");
+    row("Pellam", "Pellam", axis,
+        "yes yes Vorel Vorel Pellam no Axis no Vorel", "standard", "on", none);
+    row("PellamRail", "PellamRail", chain(axis, {"Pellam"}),
+        "yes yes Vorel Vorel Pellam Axis Axis no Vorel", "standard", "on", none);
+    row("Vorel", "Vorel", axis,
+        "yes yes Vorel Vorel Vorel no Axis no Vorel", "standard", "off", none);
+    row("VorelRail", "VorelRail", chain(axis, {"Vorel"}),
+        "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "standard", "off", none);
+    row("QUIRO", "Quiro", chain(axis, {"Vorel"}),
+        "yes yes Vorel Vorel Vorel no Axis no Vorel", "standard", "off", none);
+    row("QUIRO-HD", "QuiroHd", chain(axis, {"Vorel", "Quiro"}),
+        "yes yes Vorel Vorel Vorel no Axis no Vorel", "hd", "off", none);
+    row("QUIRO-R", "QuiroR", chain(axis, {"Vorel", "VorelRail"}),
+        "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "standard", "off", none);
+    row("QUIRO-R-HD", "QuiroRHD", chain(axis, {"Vorel", "VorelRail", "QuiroR"}),
+        "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "hd", "off", none);
+    row("Merrow", "Merrow", axis,
+        "yes yes Merrow Merrow Grendo no no yes no", "standard", "on");
+    row("TESSIL", "Tessil", chain(axis, {"Merrow"}),
+        "yes yes Merrow Vorel Grendo no no yes Vorel", "standard", "on", kAllCommands);
+    row("TESSIL-HD", "TessilHD", chain(axis, {"Merrow", "Tessil"}),
+        "yes yes Merrow Vorel Grendo no no yes Vorel", "hd", "on", kAllCommands);
+    row("TESSIL-R", "TessilR", chain(axis, {"Merrow", "Tessil"}),
+        "yes yes Merrow Vorel Grendo Axis no yes Vorel", "standard", "on", kAllCommands);
+    row("TESSIL-R-HD", "TessilRHD", chain(axis, {"Merrow", "Tessil", "TessilR"}),
+        "yes yes Merrow Vorel Grendo Axis no yes Vorel", "hd", "on", kAllCommands);
+    row("Grendo", "Grendo", axis,
+        "yes yes Merrow Merrow Grendo Axis no yes no", "standard", "on");
+    row("Sellic", "Sellic", axis,
+        "yes yes no no no no no no no", "standard", "-");
+    row("SellicIPHD", "SellicIpHd", axis,
+        "yes no no no no no no no no", "hd", "-");
+    row("Fennor", "Fennor", axis,
+        "yes no no no Fennor no no no no", "standard", "off");
+    row("FennorRail", "FennorRail", chain(axis, {"Fennor"}),
+        "yes no no no Fennor Axis no no no", "standard", "off");
+    row("FennorIp", "FennorIp", axis,
+        "yes no no no FennorIp no no no no", "standard", "off");
+    row("FennorIpHD", "FennorIpHd", chain(axis, {"FennorIp"}),
+        "yes no no no FennorIp no no no no", "hd", "off");
+    row("FennorIpRail", "FennorIpRail", chain(axis, {"FennorIp"}),
+        "yes no no no FennorIp Axis no no no", "standard", "off");
+    row("FennorIpHDRail", "FennorIpHdRail", chain(axis, {"FennorIp", "FennorIpRail"}),
+        "yes no no no FennorIp Axis no no no", "hd", "off");
+    row("Pardex1", "Pardex1", pardex,
+        "no no Pardex Pardex Pardex Pardex Pardex no Pardex", "pardex", "off", none);
+    row("Pardex1Rail", "Pardex1Rail", chain(pardex, {"Pardex1"}),
+        "no no Pardex Pardex Pardex Pardex Pardex no Pardex", "pardex", "off", none);
     // clang-format on
 }
 
@@ -290,7 +319,8 @@ void TestCameraCatalogue::catalogue()
     QVERIFY(camera);
     QCOMPARE(camera->type(), type);
 
-    QVERIFY2(std::type_index(typeid(*camera)) == classes().at(className).type, qPrintable(className));
+    QVERIFY2(std::type_index(typeid(*camera)) == classes().at(className).type,
+             qPrintable(className));
     const QStringList chain = ancestors + QStringList{className};
     for (const auto &[name, info] : classes())
         QVERIFY2(info.is(*camera) == chain.contains(name), qPrintable(name));
@@ -310,7 +340,8 @@ void TestCameraCatalogue::catalogue()
     }
 
     if (const auto *light = camera->as<LightCamera>())
-        QCOMPARE(light->lightOnAtStart() ? QStringLiteral("on") : QStringLiteral("off"), lightOnAtStart);
+        QCOMPARE(light->lightOnAtStart() ? QStringLiteral("on") : QStringLiteral("off"),
+                 lightOnAtStart);
     else
         QCOMPARE(lightOnAtStart, QStringLiteral("-"));
     if (const auto *stopLoop = camera->as<StopLoopCommand>()) {
@@ -320,15 +351,15 @@ void TestCameraCatalogue::catalogue()
         QCOMPARE(texts, blacklisted);
     }
 
-    const QString *table = stream == QStringLiteral("hd")         ? kHd
-                           : stream == QStringLiteral("standard") ? kStandard
-                                                                  : kPardex;
+    const QString *table = stream == QStringLiteral("hd") ? kHd
+        : stream == QStringLiteral("standard")            ? kStandard
+                                                          : kPardex;
     auto state = CameraState::fromCamera(camera);
     state = state.copyWith({.ip = QStringLiteral("10.0.0.5")});
     const Credentials customer{QStringLiteral("viewer"), QStringLiteral("s3cret")};
     const Credentials &login = stream == QStringLiteral("pardex")
-                                   ? Settings::current().pardexControllerCredentials
-                                   : customer;
+        ? Settings::current().pardexControllerCredentials
+        : customer;
     for (int position = 0; position < 4; ++position) {
         QCOMPARE(camera->rtspUrl(state, customer, position),
                  QStringLiteral("rtsp://%1:%2@10.0.0.5:554%3")
@@ -387,11 +418,12 @@ void TestCameraCatalogue::jsonRoundTrip()
     const auto camera = CameraFactory::createCamera(fields);
 
     QCOMPARE(camera->toString(),
-             QStringLiteral("{\"title\":\"Écurie \\\"nord\\\"\",\"type\":\"Vorel\","
-                            "\"link\":\"https://example.com/cam\",\"lan\":\"192.168.1.20\","
-                            "\"wan\":\"203.0.113.7\",\"mac\":\"00408C1A2B3C\",\"webPort\":9007199254740993,"
-                            "\"commandPort\":4001,\"rtspPort\":554,\"cameraNumber\":-1,"
-                            "\"relayType\":\"Poussoir\"}"));
+             QStringLiteral(
+                 "{\"title\":\"Écurie \\\"nord\\\"\",\"type\":\"Vorel\","
+                 "\"link\":\"https://example.com/cam\",\"lan\":\"192.168.1.20\","
+                 "\"wan\":\"203.0.113.7\",\"mac\":\"00408C1A2B3C\",\"webPort\":9007199254740993,"
+                 "\"commandPort\":4001,\"rtspPort\":554,\"cameraNumber\":-1,"
+                 "\"relayType\":\"Poussoir\"}"));
     QCOMPARE(Camera::fromJson(camera->toJson()), fields);
     QCOMPARE(Camera::fromJson(json::parse(camera->toString())), fields);
 }
@@ -402,13 +434,13 @@ void TestCameraCatalogue::jsonRejects_data()
     QTest::addColumn<QString>("valueJson");
     QTest::newRow("port as text") << QStringLiteral("webPort") << QStringLiteral("\"80\"");
     QTest::newRow("port as float") << QStringLiteral("webPort") << QStringLiteral("80.0");
-    QTest::newRow("port beyond int64") << QStringLiteral("rtspPort")
-                                       << QStringLiteral("9223372036854775808");
+    QTest::newRow("port beyond int64")
+        << QStringLiteral("rtspPort") << QStringLiteral("9223372036854775808");
     QTest::newRow("port null") << QStringLiteral("commandPort") << QStringLiteral("null");
     QTest::newRow("title as number") << QStringLiteral("title") << QStringLiteral("7");
     QTest::newRow("mac missing") << QStringLiteral("mac") << QString();
-    QTest::newRow("camera number as bool") << QStringLiteral("cameraNumber")
-                                           << QStringLiteral("true");
+    QTest::newRow("camera number as bool")
+        << QStringLiteral("cameraNumber") << QStringLiteral("true");
 }
 
 void TestCameraCatalogue::jsonRejects()
@@ -465,7 +497,8 @@ void TestCameraCatalogue::rtspSuffixOnP7304()
 void TestCameraCatalogue::rtspPercentEncodesUserInformation()
 {
     const auto camera = CameraFactory::createCamera(record(QStringLiteral("QUIRO-HD")));
-    const auto state = CameraState::fromCamera(camera).copyWith({.ip = QStringLiteral("cam.example.com")});
+    const auto state
+        = CameraState::fromCamera(camera).copyWith({.ip = QStringLiteral("cam.example.com")});
     const Credentials login{QStringLiteral("us:er@site"), QStringLiteral("p@ss:w/rd%é ")};
     QCOMPARE(camera->rtspUrl(state, login, 1),
              QStringLiteral("rtsp://us%3Aer%40site:p%40ss%3Aw%2Frd%25%C3%A9%20@cam.example.com:554")
@@ -514,8 +547,9 @@ void TestCameraCatalogue::maskHidesPasswords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("encoded") << QStringLiteral("Opening rtsp://us%3Aer:p%40ss@10.0.0.5:554/ch1-s1 now")
-                             << QStringLiteral("Opening rtsp://us%3Aer:***@10.0.0.5:554/ch1-s1 now");
+    QTest::newRow("encoded")
+        << QStringLiteral("Opening rtsp://us%3Aer:p%40ss@10.0.0.5:554/ch1-s1 now")
+        << QStringLiteral("Opening rtsp://us%3Aer:***@10.0.0.5:554/ch1-s1 now");
     QTest::newRow("raw at and slash") << QStringLiteral("rtsp://admin:p@s/s@host:554/x")
                                       << QStringLiteral("rtsp://admin:***@host:554/x");
     QTest::newRow("no password") << QStringLiteral("rtsp://host:554/x")
