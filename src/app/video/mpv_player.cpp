@@ -11,7 +11,8 @@
 #include <clocale>
 
 Q_LOGGING_CATEGORY(lcVideo, "orvanto.video")
-Q_LOGGING_CATEGORY(lcMpv, "orvanto.mpv")
+// libmpv is talkative: its debug lines only when asked for.
+Q_LOGGING_CATEGORY(lcMpv, "orvanto.mpv", QtInfoMsg)
 
 namespace {
 
@@ -87,6 +88,8 @@ MpvPlayer::MpvPlayer(QObject *parent)
     setOption(handle, "audio-fallback-to-null", "yes");
     // Without a surface's render context there is no video, never a window of libmpv's own.
     setOption(handle, "vo", "libmpv");
+    // No hardware decoding, so no probing of CUDA or VA-API when a render context is made.
+    setOption(handle, "gpu-hwdec-interop", "no");
     setOption(handle, "load-scripts", "no");
     setOption(handle, "ytdl", "no");
     setOption(handle, "input-default-bindings", "no");
