@@ -49,7 +49,11 @@ void MpvSoftwareSurface::setPlayer(MpvPlayer *player)
     m_player = player;
     if (m_player) {
         // The context must go before the core does, so it goes with the player.
-        connect(m_player, &QObject::destroyed, this, [this] { freeContext(); });
+        connect(m_player, &QObject::destroyed, this, [this] {
+            m_player = nullptr;
+            freeContext();
+            update();
+        });
         createContext();
     }
     update();
