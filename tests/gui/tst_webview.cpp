@@ -55,7 +55,10 @@ private Q_SLOTS:
                 WebEngineView {
                     id: view
                     anchors.fill: parent
-                    onLoadingChanged: (info) => { if (info.status === WebEngineView.LoadSucceededStatus) succeeded = true }
+                    onLoadingChanged: (info) => {
+                        if (info.status === WebEngineView.LoadSucceededStatus)
+                            succeeded = true
+                    }
                 }
             })",
                           QUrl(QStringLiteral("qrc:/webview_test_window.qml")));

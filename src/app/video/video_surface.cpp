@@ -77,9 +77,10 @@ void VideoSurface::bindSurface()
 void VideoSurface::applyFillMode()
 {
     // libmpv crops and scales the picture itself, for both renderers alike.
-    if (m_player)
-        m_player->setMpvProperty(QStringLiteral("panscan"),
-                                 m_fillMode == Cover ? QStringLiteral("1.0") : QStringLiteral("0.0"));
+    if (!m_player)
+        return;
+    const QString panscan = m_fillMode == Cover ? QStringLiteral("1.0") : QStringLiteral("0.0");
+    m_player->setMpvProperty(QStringLiteral("panscan"), panscan);
 }
 
 QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
