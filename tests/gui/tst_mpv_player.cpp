@@ -164,10 +164,18 @@ private Q_SLOTS:
         QVERIFY(!log.contains(QStringLiteral("Zq7")));
     }
 
+    void disposingDuringAStalledOpenReleasesTheStream_data()
+    {
+        QTest::addColumn<QString>("surfaceType");
+        QTest::newRow("OpenGL surface") << QStringLiteral("VideoSurface");
+        QTest::newRow("software surface") << QStringLiteral("MpvSoftwareSurface");
+    }
+
     void disposingDuringAStalledOpenReleasesTheStream()
     {
+        QFETCH(QString, surfaceType);
         SilentServer server;
-        auto video = std::make_unique<VideoTestWindow>(m_engine, QStringLiteral("VideoSurface"));
+        auto video = std::make_unique<VideoTestWindow>(m_engine, surfaceType);
         QVERIFY2(video->window(), qPrintable(video->errors()));
         QVERIFY(QTest::qWaitForWindowExposed(video->window()));
         video->player()->open(server.address());
