@@ -150,9 +150,10 @@ private Q_SLOTS:
             video.player()->open(address);
             // The connection proves that the address reached FFmpeg whole despite its delimiters.
             QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, 10000);
-            QTRY_VERIFY_WITH_TIMEOUT(
-                capturedLog().filter(QStringLiteral("orvanto.mpv")).join(QLatin1Char('\n'))
-                    .contains(QStringLiteral("viewer:***@127.0.0.1")),
+            QTRY_VERIFY_WITH_TIMEOUT(capturedLog()
+                                         .filter(QStringLiteral("orvanto.mpv"))
+                                         .join(QLatin1Char('\n'))
+                                         .contains(QStringLiteral("viewer:***@127.0.0.1")),
                 5000);
         }
         qInstallMessageHandler(previous);

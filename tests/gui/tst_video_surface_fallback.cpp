@@ -26,8 +26,8 @@ private Q_SLOTS:
         VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
         QVERIFY2(video.window(), qPrintable(video.errors()));
         auto *surface = qobject_cast<VideoSurface *>(video.surface());
-        QCOMPARE(video.window()->rendererInterface()->graphicsApi(),
-                 QSGRendererInterface::Software);
+        QCOMPARE(
+            video.window()->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
         QCOMPARE(surface->renderer(), VideoSurface::Software);
 
         video.player()->open(testPattern());

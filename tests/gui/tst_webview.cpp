@@ -30,8 +30,7 @@ private Q_SLOTS:
     {
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_server.route(QStringLiteral("/page"), [] {
-            return QHttpServerResponse(
-                QByteArrayLiteral("text/html"),
+            return QHttpServerResponse(QByteArrayLiteral("text/html"),
                 QByteArrayLiteral("<!doctype html><html><head><title>Local test page</title></head>"
                                   "<body style='margin:0;background:#f57c00'>"
                                   "<h1 id='greeting'>Hello from loopback</h1></body></html>"));
@@ -61,7 +60,7 @@ private Q_SLOTS:
                     }
                 }
             })",
-                          QUrl(QStringLiteral("qrc:/webview_test_window.qml")));
+            QUrl(QStringLiteral("qrc:/webview_test_window.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(window, qPrintable(component.errorString()));
         auto *view = window->property("view").value<QObject *>();
@@ -71,12 +70,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window->property("succeeded").toBool(), 20000);
         QCOMPARE(view->property("loadProgress").toInt(), 100);
         QCOMPARE(view->property("title").toString(), QStringLiteral("Local test page"));
-        QCOMPARE(view->property("profile").value<QQuickWebEngineProfile *>(),
-                 Webview::environment());
+        QCOMPARE(
+            view->property("profile").value<QQuickWebEngineProfile *>(), Webview::environment());
 
         // The page's own colour reaches the window: Chromium's frames are composited here.
-        QTRY_VERIFY_WITH_TIMEOUT(window->grabWindow().pixelColor(400, 300) == QColor(0xf57c00),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window->grabWindow().pixelColor(400, 300) == QColor(0xf57c00), 10000);
         const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT");
         if (!dir.isEmpty())
             window->grabWindow().save(QDir(dir).filePath(QStringLiteral("webview.png")));

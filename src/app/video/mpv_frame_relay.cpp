@@ -2,8 +2,7 @@
 
 MpvFrameRelay::MpvFrameRelay(QQuickItem *item)
     : m_item(item)
-{
-}
+{ }
 
 void MpvFrameRelay::detach()
 {

@@ -117,7 +117,7 @@ MpvPlayer::~MpvPlayer()
     // Returns only once no wakeup callback runs any more, so none can reach a dead player.
     mpv_set_wakeup_callback(m_handle.get(), nullptr, nullptr);
     // A surface may keep the core a little longer; it has nothing left to play.
-    const char *args[] = {"stop", nullptr};
+    const char *args[] = { "stop", nullptr };
     mpv_command_async(m_handle.get(), 0, args);
 }
 
@@ -153,8 +153,8 @@ void MpvPlayer::setMpvProperty(const QString &name, const QString &value)
     const QByteArray utf8Value = value.toUtf8();
     const char *data = utf8Value.constData();
     // Asynchronous: the GUI thread never waits for the core, which may be waiting for a frame.
-    const int status = mpv_set_property_async(m_handle.get(), 0, utf8Name.constData(),
-                                              MPV_FORMAT_STRING, &data);
+    const int status
+        = mpv_set_property_async(m_handle.get(), 0, utf8Name.constData(), MPV_FORMAT_STRING, &data);
     if (status < 0)
         qCWarning(lcVideo) << "libmpv refused property" << name << mpv_error_string(status);
 }
@@ -195,7 +195,7 @@ void MpvPlayer::stop()
         emit stalledChanged();
     }
     if (m_handle) {
-        const char *args[] = {"stop", nullptr};
+        const char *args[] = { "stop", nullptr };
         mpv_command_async(m_handle.get(), 0, args);
     }
     updateState();
@@ -214,13 +214,13 @@ void MpvPlayer::setVideoOutputReady(bool ready)
 void MpvPlayer::startStream()
 {
     if (!m_handle) {
-        setError(m_errorString.isEmpty() ? QStringLiteral("libmpv is not available")
-                                         : m_errorString);
+        setError(
+            m_errorString.isEmpty() ? QStringLiteral("libmpv is not available") : m_errorString);
         return;
     }
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
     const QByteArray address = m_source.toUtf8();
-    const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
+    const char *args[] = { "loadfile", address.constData(), "replace", nullptr };
     const int status = mpv_command_async(m_handle.get(), 0, args);
     if (status < 0) {
         setError(QString::fromUtf8(mpv_error_string(status)));

@@ -67,9 +67,9 @@ void MpvSoftwareSurface::createContext()
     m_handle = m_player->handle();
     if (!m_handle)
         return;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
-        {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_param params[]
+        = { { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
+              { MPV_RENDER_PARAM_INVALID, nullptr } };
     const int status = mpv_render_context_create(&m_context, m_handle.get(), params);
     if (status < 0) {
         qCWarning(lcVideo) << "libmpv could not render in software:" << mpv_error_string(status);
@@ -77,8 +77,7 @@ void MpvSoftwareSurface::createContext()
         m_handle.reset();
         return;
     }
-    mpv_render_context_set_update_callback(m_context, &MpvFrameRelay::requestUpdate,
-                                           m_relay.get());
+    mpv_render_context_set_update_callback(m_context, &MpvFrameRelay::requestUpdate, m_relay.get());
     m_player->setVideoOutputReady(true);
 }
 
@@ -103,13 +102,12 @@ QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     // A fresh image each frame: the texture keeps the one it was given until it is uploaded.
     QImage image(size, QImage::Format_RGBX8888);
     if (m_context) {
-        int targetSize[2] = {size.width(), size.height()};
+        int targetSize[2] = { size.width(), size.height() };
         size_t stride = static_cast<size_t>(image.bytesPerLine());
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, targetSize},
-                                     {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
-                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                     {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_param params[] = { { MPV_RENDER_PARAM_SW_SIZE, targetSize },
+            { MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0") },
+            { MPV_RENDER_PARAM_SW_STRIDE, &stride }, { MPV_RENDER_PARAM_SW_POINTER, image.bits() },
+            { MPV_RENDER_PARAM_INVALID, nullptr } };
         if (mpv_render_context_render(m_context, params) < 0)
             image.fill(Qt::black);
         else

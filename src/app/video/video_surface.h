@@ -6,8 +6,6 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-
-
 /// The picture of a player, black where there is none: draws through OpenGL when the scene graph
 /// runs on OpenGL, in software otherwise.
 class VideoSurface : public QQuickItem
