@@ -13,3 +13,17 @@ UserViewModel *StateContainer::userViewModel()
         m_userViewModel = new UserViewModel(this);
     return m_userViewModel;
 }
+
+std::shared_ptr<CamerasRepository> StateContainer::camerasRepository()
+{
+    if (!m_camerasRepository)
+        m_camerasRepository = std::make_shared<CamerasRepository>(HttpClient::withTimeouts());
+    return m_camerasRepository;
+}
+
+CamerasViewModel *StateContainer::camerasViewModel()
+{
+    if (!m_camerasViewModel)
+        m_camerasViewModel = new CamerasViewModel(camerasRepository(), this);
+    return m_camerasViewModel;
+}

@@ -1,20 +1,31 @@
 #pragma once
 
+#include "view_model/cameras_view_model.h"
 #include "view_model/user_view_model.h"
 
 #include <QObject>
+
+#include <memory>
 
 /// The application-wide state container: owns the long-lived view models for the whole run.
 class StateContainer : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(UserViewModel *userViewModel READ userViewModel CONSTANT)
+    Q_PROPERTY(CamerasViewModel *camerasViewModel READ camerasViewModel CONSTANT)
 public:
     explicit StateContainer(QObject *parent = nullptr);
 
     /// userViewModelProvider: the one UserViewModel, created on first use, kept for the run.
     UserViewModel *userViewModel();
+    /// camerasRepositoryProvider: one CamerasRepository with a new HTTP client, made on first use.
+    std::shared_ptr<CamerasRepository> camerasRepository();
+    /// camerasViewModelProvider: the one CamerasViewModel, created on first use with the
+    /// provider's repository, kept for the run.
+    CamerasViewModel *camerasViewModel();
 
 private:
     UserViewModel *m_userViewModel = nullptr;
+    std::shared_ptr<CamerasRepository> m_camerasRepository;
+    CamerasViewModel *m_camerasViewModel = nullptr;
 };

@@ -1,0 +1,47 @@
+#include "view_model/cameras_view_model.h"
+
+#include "utils/task.h"
+
+#include <exception>
+
+CamerasViewModel::CamerasViewModel(
+    std::shared_ptr<CamerasRepository> repository, QObject *parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+{
+}
+
+QString CamerasViewModel::errorMessage() const
+{
+    return m_state.hasError() ? describeException(m_state.error()) : QString();
+}
+
+int CamerasViewModel::count() const
+{
+    const CameraList *cameras = m_state.valueOrNull();
+    return cameras ? int(cameras->size()) : 0;
+}
+
+QCoro::Task<> CamerasViewModel::fetchCameras()
+{
+    // Keeps the repository alive across the wait even if the provider's entry were replaced.
+    const std::shared_ptr<CamerasRepository> repository = m_repository;
+    LoadState<CameraList> outcome;
+    try {
+        outcome = LoadState<CameraList>::ofValue(co_await repository->fetchCameras());
+    } catch (...) {
+        outcome = LoadState<CameraList>::ofError(std::current_exception());
+    }
+    setState(std::move(outcome));
+}
+
+void CamerasViewModel::refresh()
+{
+    fireAndForget(fetchCameras());
+}
+
+void CamerasViewModel::setState(LoadState<CameraList> state)
+{
+    m_state = std::move(state);
+    Q_EMIT stateChanged();
+}
