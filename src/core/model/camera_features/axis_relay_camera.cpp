@@ -2,6 +2,7 @@
 
 #include "model/camera_features/axis_relay_control.h"
 #include "model/camera_models/camera_axis.h"
+#include "utils/reply_value.h"
 
 namespace {
 QString portUpdate(int relay, const char *state)
@@ -35,6 +36,5 @@ QCoro::Task<bool> AxisRelayCamera::checkRelay(int relay)
     const auto control = m_camera.requireAxisRelayControl();
     const HttpResponse reply = co_await control->sendCommand(
         QStringLiteral("/axis-cgi/io/port.cgi?check=%1").arg(relay + 1));
-    const QString body = QString::fromUtf8(reply.body);
-    co_return body.mid(body.lastIndexOf(QLatin1Char('=')) + 1).trimmed() == QStringLiteral("1");
+    co_return replyValue(reply.body) == QStringLiteral("1");
 }

@@ -1,12 +1,16 @@
 #include "model/camera_models/camera_axis.h"
 
+#include "data/camera_repository/camera_repository.h"
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_state.h"
 #include "model/camera_features/axis_relay_control.h"
+#include "model/camera_features/on_off_camera.h"
 #include "model/camera_features/socket_io.h"
 #include "utils/checksum.h"
 #include "utils/host_url.h"
+#include "utils/task.h"
 #include "utils/version.h"
+#include "view_model/user_state.h"
 
 #include <QTcpSocket>
 
@@ -69,6 +73,55 @@ void CameraAxis::setAxisServerModel(std::optional<QString> model)
 bool CameraAxis::isOnP7304() const
 {
     return m_serverModel == QStringLiteral("P7304");
+}
+
+QCoro::Task<> CameraAxis::init(Credentials credentials, CameraState state, UserState user)
+{
+    if (!state.ip)
+        throw OrvantoError(QStringLiteral("No camera address"));
+    co_await initSocket(*state.ip, commandPort());
+    co_await updateAxisServerFirmwareVersion(state, user);
+    co_await updateAxisServerModel(state, user);
+    co_await initAxisRelayControl(*state.ip, std::move(credentials));
+    if (auto *onOff = as<OnOffCamera>())
+        fireAndForget(onOff->on());
+}
+
+QCoro::Task<> CameraAxis::updateAxisServerFirmwareVersion(CameraState state, UserState user)
+{
+    if (state.ip)
+        m_firmwareVersion = co_await fetchAxisServerFirmwareVersion(state, user);
+}
+
+QCoro::Task<QString> CameraAxis::fetchAxisServerFirmwareVersion(CameraState state,
+                                                                UserState user) const
+{
+    co_return co_await CameraRepository().getAxisServerFirmwareVersion(*this, state, user);
+}
+
+QCoro::Task<> CameraAxis::updateAxisServerModel(CameraState state, UserState user)
+{
+    if (state.ip)
+        m_serverModel = co_await fetchAxisServerModel(state, user);
+}
+
+QCoro::Task<QString> CameraAxis::fetchAxisServerModel(CameraState state, UserState user) const
+{
+    co_return co_await CameraRepository().getAxisServerModel(*this, state, user);
+}
+
+QCoro::Task<> CameraAxis::initAxisRelayControl(QString host, Credentials credentials)
+{
+    if (!m_serverModel)
+        throw OrvantoError(QStringLiteral("Axis server model unknown"));
+    m_relayControl
+        = std::make_shared<AxisRelayControl>(std::move(host), webPort(), std::move(credentials));
+    co_return;
+}
+
+QCoro::Task<> CameraAxis::restartServer(CameraState state, UserState user) const
+{
+    co_await CameraRepository().restartAxisServer(*this, state, user);
 }
 
 QCoro::Task<> CameraAxis::initSocket(QString host, std::int64_t port)

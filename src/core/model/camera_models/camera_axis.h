@@ -1,6 +1,9 @@
 #pragma once
 
 #include "model/camera/camera.h"
+#include "model/camera/camera_state.h"
+#include "model/camera/credentials.h"
+#include "view_model/user_state.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +32,21 @@ public:
     void setAxisServerModel(std::optional<QString> model);
     /// Whether the server is a "P7304", which serves several cameras.
     bool isOnP7304() const;
+
+    /// Prepares the camera when its view opens: command socket at the state's ip, firmware
+    /// version, server model, relay control, then "on" without waiting for it. Ends at the first
+    /// failing step; later steps do not run and their fields keep their values.
+    QCoro::Task<> init(Credentials credentials, CameraState state, UserState user);
+    /// Reads the firmware version when the state has an ip.
+    QCoro::Task<> updateAxisServerFirmwareVersion(CameraState state, UserState user);
+    QCoro::Task<QString> fetchAxisServerFirmwareVersion(CameraState state, UserState user) const;
+    /// Reads the server model when the state has an ip.
+    QCoro::Task<> updateAxisServerModel(CameraState state, UserState user);
+    QCoro::Task<QString> fetchAxisServerModel(CameraState state, UserState user) const;
+    /// Replaces the relay control with one bound to this host; needs the server model.
+    QCoro::Task<> initAxisRelayControl(QString host, Credentials credentials);
+    /// Restarts the video server; without user credentials nothing is sent.
+    QCoro::Task<> restartServer(CameraState state, UserState user) const;
 
     /// Connects the command socket (5-second time-out) and replaces the earlier one, which is
     /// closed once it has written what it holds. On failure the earlier socket stays.

@@ -1,9 +1,11 @@
 #include "model/camera_models/camera_pardex.h"
 
+#include "data/camera_repository/camera_repository.h"
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_state.h"
 #include "model/camera_features/pardex_control.h"
 #include "settings/settings.h"
+#include "view_model/user_state.h"
 
 #include <array>
 
@@ -34,6 +36,11 @@ void CameraPardex::init(const CameraState &state)
 void CameraPardex::initHttp(QString host, std::int64_t port)
 {
     m_pardexControl = std::make_shared<PardexControl>(std::move(host), port);
+}
+
+QCoro::Task<> CameraPardex::restartServer(CameraState state, UserState user) const
+{
+    co_await CameraRepository().restartPardexServer(*this, state, user);
 }
 
 std::shared_ptr<PardexControl> CameraPardex::requirePardexControl() const

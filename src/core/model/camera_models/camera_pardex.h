@@ -2,7 +2,12 @@
 
 #include "model/camera/camera.h"
 
+#include "model/camera/camera_state.h"
+#include "view_model/user_state.h"
+
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <memory>
 
@@ -18,6 +23,8 @@ public:
     /// Creates the controller client for the state's ip (which must be present); sends nothing.
     void init(const CameraState &state);
     void initHttp(QString host, std::int64_t port);
+    /// POST "b" to the controller's webPort; without user credentials nothing is sent.
+    QCoro::Task<> restartServer(CameraState state, UserState user) const;
     /// Null until init.
     const std::shared_ptr<PardexControl> &pardexControl() const { return m_pardexControl; }
     /// Throws when init has not created it.

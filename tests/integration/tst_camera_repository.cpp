@@ -1,0 +1,341 @@
+// CameraAxis.init, restarts, MAC queries and connection checks against the simulated servers.
+#include "support/run_task.h"
+#include "support/test_main.h"
+
+#include "data/camera_repository/camera_repository.h"
+#include "data/store/key_value_store.h"
+#include "exceptions/orvanto_error.h"
+#include "model/camera/camera_factory.h"
+#include "model/camera/camera_state.h"
+#include "model/camera/helpdesk_credentials.h"
+#include "model/camera_features/relay_camera.h"
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/camera_pardex.h"
+#include "settings/settings.h"
+#include "utils/relay_offset.h"
+#include "view_model/user_state.h"
+
+#include "scenario.h"
+#include "simulator.h"
+
+namespace {
+
+const Credentials kCameraLogin{QStringLiteral("viewer"), QStringLiteral("viewer-password")};
+
+sim::ServerConfig server(const QString &id, int index, const QString &product)
+{
+    sim::ServerConfig s;
+    s.id = id;
+    s.productNumber = product;
+    s.mac = QStringLiteral("00:40:8c:ab:cd:%1").arg(index, 2, 10, QLatin1Char('0'));
+    s.lanAddress = QStringLiteral("127.0.61.%1").arg(index);
+    s.wanAddress = QStringLiteral("127.0.62.%1").arg(index);
+    return s;
+}
+
+sim::Scenario scenario()
+{
+    sim::ServerConfig pardex = server(QStringLiteral("pardex"), 3, {});
+    pardex.kind = sim::ServerConfig::Kind::Pardex;
+    sim::AccountConfig account;
+    account.login = QStringLiteral("repo");
+    account.password = QStringLiteral("repo-password");
+    account.customerId = QStringLiteral("7");
+    account.cameraLogin = kCameraLogin.login;
+    account.cameraPassword = kCameraLogin.password;
+    account.cookieName = QStringLiteral("session");
+    account.cookieValue = QStringLiteral("repo-cookie");
+    account.servers = {server(QStringLiteral("p7304"), 1, QStringLiteral("P7304")),
+                       server(QStringLiteral("single"), 2, QStringLiteral("P7214")), pardex};
+    sim::CameraConfig vorel;
+    vorel.title = QStringLiteral("Vorel");
+    vorel.type = QStringLiteral("Vorel");
+    vorel.serverId = QStringLiteral("p7304");
+    sim::CameraConfig tarsel = vorel;
+    tarsel.title = QStringLiteral("Tarsel");
+    tarsel.type = QStringLiteral("TARSEL");
+    tarsel.serverId = QStringLiteral("single");
+    sim::CameraConfig controller = vorel;
+    controller.title = QStringLiteral("Controller");
+    controller.type = QStringLiteral("Pardex1");
+    controller.serverId = QStringLiteral("pardex");
+    account.cameras = {vorel, tarsel, controller};
+    sim::Scenario result;
+    result.accounts = {account};
+    return result;
+}
+
+UserState signedIn()
+{
+    return UserState{LoadState<Credentials>::ofValue(kCameraLogin), {}};
+}
+
+} // namespace
+
+class TestCameraRepository : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
+    void initPreparesTheCamera();
+    void initStopsAtTheFailingStep_data();
+    void initStopsAtTheFailingStep();
+    void macAddress_data();
+    void macAddress();
+    void noCredentials();
+    void restart_data();
+    void restart();
+    void connectionCheck_data();
+    void connectionCheck();
+
+private:
+    std::shared_ptr<Camera> makeCamera(const QString &type, const QString &serverId);
+    QList<QJsonObject> httpEvents(const QString &serverId) const;
+
+    std::unique_ptr<sim::Simulator> m_simulator;
+};
+
+void TestCameraRepository::initTestCase()
+{
+    m_simulator = std::make_unique<sim::Simulator>(scenario());
+    m_simulator->setRtspEnabled(false);
+    QString error;
+    QVERIFY2(m_simulator->start(&error), qPrintable(error));
+}
+
+void TestCameraRepository::init()
+{
+    m_simulator->clearFaults();
+    m_simulator->clearEvents();
+    Settings settings = Settings::current();
+    settings.pardexControllerCredentials
+        = {m_simulator->scenario().pardexLogin, m_simulator->scenario().pardexPassword};
+    Settings::setCurrent(settings);
+}
+
+std::shared_ptr<Camera> TestCameraRepository::makeCamera(const QString &type,
+                                                         const QString &serverId)
+{
+    const sim::ServerConfig *config = m_simulator->scenario().server(serverId);
+    return CameraFactory::createCamera({.title = QStringLiteral("Under test"),
+                                        .type = type,
+                                        .link = {},
+                                        .lan = config->lanAddress,
+                                        .wan = config->wanAddress,
+                                        .mac = {},
+                                        .webPort = config->webPort,
+                                        .commandPort = config->commandPort,
+                                        .rtspPort = config->rtspPort,
+                                        .cameraNumber = 1,
+                                        .relayType = QStringLiteral("Poussoir")});
+}
+
+QList<QJsonObject> TestCameraRepository::httpEvents(const QString &serverId) const
+{
+    QList<QJsonObject> events;
+    for (const QJsonObject &event : m_simulator->events(QStringLiteral("http"))) {
+        if (event.value(QStringLiteral("server")).toString() == serverId)
+            events << event;
+    }
+    return events;
+}
+
+void TestCameraRepository::initPreparesTheCamera()
+{
+    const auto camera = makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"));
+    auto *axis = camera->as<CameraAxis>();
+    QCOMPARE(relayOffset(*camera, 0), 0);
+    const QString lan = m_simulator->scenario().server(QStringLiteral("p7304"))->lanAddress;
+    runTask(axis->init(kCameraLogin, CameraState::fromCamera(camera).copyWith({.ip = lan}),
+                       signedIn()));
+    QCOMPARE(axis->axisServerFirmwareVersion(), std::optional<QString>(QStringLiteral("5.51")));
+    QCOMPARE(axis->axisServerModel(), std::optional<QString>(QStringLiteral("P7304")));
+    QVERIFY(axis->axisRelayControl());
+    QCOMPARE(axis->axisRelayControl()->host(), lan);
+    QTRY_VERIFY(m_simulator->cameraState(QStringLiteral("p7304"), 1)->power);
+
+    // On a P7304 the relays are ports 2 and 3.
+    QCOMPARE(relayOffset(*camera, 0), 2);
+    QCOMPARE(relayOffset(*camera, 1), 3);
+    runTask(camera->as<RelayCamera>()->relayOn(relayOffset(*camera, 1)));
+    QTRY_VERIFY(m_simulator->ioPortActive(QStringLiteral("p7304"), 3));
+    QVERIFY(runTask(camera->as<RelayCamera>()->checkRelay(relayOffset(*camera, 1))));
+    runTask(camera->as<RelayCamera>()->relayOff(relayOffset(*camera, 1)));
+    QTRY_VERIFY(!m_simulator->ioPortActive(QStringLiteral("p7304"), 3));
+    QVERIFY(!runTask(camera->as<RelayCamera>()->checkRelay(relayOffset(*camera, 1))));
+
+    QStringList groups;
+    for (const QJsonObject &event : httpEvents(QStringLiteral("p7304")))
+        groups << event.value(QStringLiteral("query")).toString();
+    QCOMPARE(groups.mid(0, 2),
+             (QStringList{QStringLiteral("action=list&group=Properties.Firmware.Version"),
+                          QStringLiteral("action=list&group=root.Brand.ProdNbr")}));
+}
+
+void TestCameraRepository::initStopsAtTheFailingStep_data()
+{
+    QTest::addColumn<bool>("withIp");
+    QTest::addColumn<bool>("serverDown");
+    QTest::newRow("absent ip") << false << false;
+    QTest::newRow("server down: socket step") << true << true;
+}
+
+void TestCameraRepository::initStopsAtTheFailingStep()
+{
+    QFETCH(bool, withIp);
+    QFETCH(bool, serverDown);
+    const auto camera = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"));
+    auto *axis = camera->as<CameraAxis>();
+    axis->setAxisServerFirmwareVersion(QStringLiteral("4.00"));
+    axis->setAxisServerModel(QStringLiteral("Earlier"));
+    if (serverDown)
+        m_simulator->setServerFault(QStringLiteral("single"), sim::Fault::refuseConnections());
+    CameraState state = CameraState::fromCamera(camera);
+    if (withIp)
+        state = state.copyWith(
+            {.ip = m_simulator->scenario().server(QStringLiteral("single"))->lanAddress});
+    QVERIFY(failureOf(axis->init(kCameraLogin, state, signedIn())));
+    QCOMPARE(axis->axisServerFirmwareVersion(), std::optional<QString>(QStringLiteral("4.00")));
+    QCOMPARE(axis->axisServerModel(), std::optional<QString>(QStringLiteral("Earlier")));
+    QVERIFY(!axis->axisRelayControl());
+    QVERIFY(!axis->socket());
+    QVERIFY(httpEvents(QStringLiteral("single")).isEmpty());
+}
+
+void TestCameraRepository::macAddress_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("serverId");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Axis") << QStringLiteral("TARSEL") << QStringLiteral("single")
+                          << QStringLiteral("00408CABCD02");
+    QTest::newRow("Pardex1 with Authorization") << QStringLiteral("Pardex1")
+                                                << QStringLiteral("pardex")
+                                                << QStringLiteral("00408CABCD03");
+    QTest::newRow("Pardex1Rail") << QStringLiteral("Pardex1Rail") << QStringLiteral("pardex")
+                                 << QStringLiteral("00408CABCD03");
+}
+
+void TestCameraRepository::macAddress()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, serverId);
+    QFETCH(QString, expected);
+    const sim::ServerConfig *config = m_simulator->scenario().server(serverId);
+    QCOMPARE(runTask(CameraRepository().getMacAddress(config->wanAddress, config->webPort, type,
+                                                      signedIn())),
+             expected);
+    const QList<QJsonObject> events = httpEvents(serverId);
+    QCOMPARE(events.size(), 1);
+    QVERIFY(events.first()
+                .value(QStringLiteral("authorization"))
+                .toObject()
+                .value(QStringLiteral("valid"))
+                .toBool());
+}
+
+void TestCameraRepository::noCredentials()
+{
+    const auto camera = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"));
+    const CameraState state = CameraState::fromCamera(camera).copyWith({.ip = camera->lan()});
+    const UserState none;
+    const auto message = [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const OrvantoError &e) {
+            return e.message();
+        } catch (...) {
+        }
+        return QString();
+    };
+    const QString noCredentials = QStringLiteral("No credentials");
+    QCOMPARE(message(failureOf(CameraRepository().getAxisServerModel(*camera, state, none))),
+             noCredentials);
+    QCOMPARE(message(failureOf(
+                 CameraRepository().getAxisServerFirmwareVersion(*camera, state, none))),
+             noCredentials);
+    QCOMPARE(message(failureOf(CameraRepository().getMacAddress(
+                 camera->lan(), camera->webPort(), QStringLiteral("Pardex1"), none))),
+             noCredentials);
+    QVERIFY(m_simulator->events(QStringLiteral("http")).isEmpty());
+}
+
+void TestCameraRepository::restart_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("serverId");
+    QTest::addColumn<bool>("credentials");
+    QTest::newRow("Axis") << QStringLiteral("TARSEL") << QStringLiteral("single") << true;
+    QTest::newRow("Axis without credentials")
+        << QStringLiteral("TARSEL") << QStringLiteral("single") << false;
+    QTest::newRow("Pardex on webPort") << QStringLiteral("Pardex1") << QStringLiteral("pardex")
+                                       << true;
+    QTest::newRow("Pardex without credentials")
+        << QStringLiteral("Pardex1") << QStringLiteral("pardex") << false;
+}
+
+void TestCameraRepository::restart()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, serverId);
+    QFETCH(bool, credentials);
+    const auto camera = makeCamera(type, serverId);
+    const CameraState state = CameraState::fromCamera(camera).copyWith({.ip = camera->wan()});
+    const UserState user = credentials ? signedIn() : UserState{};
+    const int before = m_simulator->restartCount(serverId);
+    if (auto *pardex = camera->as<CameraPardex>())
+        runTask(pardex->restartServer(state, user));
+    else
+        runTask(camera->as<CameraAxis>()->restartServer(state, user));
+    QCOMPARE(m_simulator->restartCount(serverId), before + (credentials ? 1 : 0));
+    const QList<QJsonObject> events = httpEvents(serverId);
+    QCOMPARE(events.size(), credentials ? 1 : 0);
+    if (credentials) {
+        QCOMPARE(events.first().value(QStringLiteral("method")).toString(),
+                 QStringLiteral("POST"));
+        QCOMPARE(events.first().value(QStringLiteral("port")).toInt(), int(camera->webPort()));
+    }
+}
+
+void TestCameraRepository::connectionCheck_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<int>("status");
+    QTest::newRow("local 200") << false << 200;
+    QTest::newRow("remote 200") << true << 200;
+    QTest::newRow("local 404") << false << 404;
+    QTest::newRow("remote 404") << true << 404;
+}
+
+void TestCameraRepository::connectionCheck()
+{
+    QFETCH(bool, remote);
+    QFETCH(int, status);
+    const sim::AccountConfig &account = m_simulator->scenario().accounts.first();
+    runTask(KeyValueStore::instance().write(
+        QStringLiteral("helpdeskCredentials"),
+        HelpdeskCredentials{account.cookie(), account.customerId, account.login}.toString()));
+    if (status != 200)
+        m_simulator->setServerFault(QStringLiteral("single"), sim::Fault::withStatus(status));
+    const auto camera = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"));
+    QCoro::Task<> check = remote ? CameraRepository().remoteConnectionCheck(*camera)
+                              : CameraRepository().localConnectionCheck(*camera);
+    const std::exception_ptr failure = failureOf(std::move(check));
+    QCOMPARE(bool(failure), status != 200);
+    const QList<QJsonObject> events = httpEvents(QStringLiteral("single"));
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().value(QStringLiteral("path")).toString(), QStringLiteral("/"));
+    QCOMPARE(events.first()
+                 .value(QStringLiteral("cookie"))
+                 .toObject()
+                 .value(QStringLiteral("account"))
+                 .toString(),
+             account.login);
+}
+
+ORVANTO_TEST_MAIN(TestCameraRepository)
+
+#include "tst_camera_repository.moc"
