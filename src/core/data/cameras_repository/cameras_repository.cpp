@@ -279,6 +279,14 @@ CameraList CamerasRepository::camerasFromXml(const QString &xml)
             if (capturing > 0)
                 text.append(reader.text());
             break;
+        case QXmlStreamReader::DTD:
+            // The reader never loads external entities and would leave their text out silently.
+            for (const QXmlStreamEntityDeclaration &entity : reader.entityDeclarations()) {
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    throw FormatError(
+                        QStringLiteral("The cameras configuration declares an external entity"));
+            }
+            break;
         case QXmlStreamReader::EntityReference:
             // An entity the reader does not expand (an external one): its text is unknown.
             if (capturing > 0)
