@@ -8,6 +8,7 @@
 #include "model/camera/camera_factory.h"
 #include "model/camera/camera_state.h"
 #include "model/camera/helpdesk_credentials.h"
+#include "model/camera_features/axis_relay_control.h"
 #include "model/camera_features/relay_camera.h"
 #include "model/camera_models/camera_axis.h"
 #include "model/camera_models/camera_pardex.h"
