@@ -61,7 +61,8 @@ Headers pardexAuthentication()
 
 QCoro::Task<> connectionCheck(HttpClient client, KeyValueStore *store, QUrl url)
 {
-    const QString cookie = co_await (store ? getAuthCookie(*store) : getAuthCookie());
+    KeyValueStore &cookies = store ? *store : KeyValueStore::instance();
+    const QString cookie = co_await getAuthCookie(cookies);
     Headers headers;
     headers.emplace_back("Cookie", cookie.toUtf8());
     co_await client.get(std::move(url), std::move(headers));
