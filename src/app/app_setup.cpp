@@ -1,6 +1,7 @@
 #include "app_setup.h"
 
 #include "view_model/router.h"
+#include "view_model/signin_form.h"
 #include "view_model/state_container.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ void registerAppSingletons(Router *router, StateContainer *state)
 {
     qmlRegisterSingletonInstance("Orvanto.State", 1, 0, "Navigation", router);
     qmlRegisterSingletonInstance("Orvanto.State", 1, 0, "AppState", state);
+    qmlRegisterType<SigninForm>("Orvanto.State", 1, 0, "SigninForm");
 }
 
 QUrl pageForRoute(const QString &path)

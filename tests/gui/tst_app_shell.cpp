@@ -1,6 +1,7 @@
 #include "app_setup.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
+#include "web/webview.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
@@ -53,6 +55,9 @@ private Q_SLOTS:
         QVERIFY(MyApp(QStringLiteral("/"), &m_router).load(*m_engine));
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
+        Webview::initWebviewAfterFirstFrame(m_window);
+        // Chromium must not load before the first screen is on the display.
+        QVERIFY(!Webview::environment());
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
@@ -60,6 +65,11 @@ private Q_SLOTS:
     {
         QCOMPARE(m_window->title(), QStringLiteral("Orvanto+"));
         QCOMPARE(m_window->property("font").value<QFont>().family(), QStringLiteral("Inter"));
+    }
+
+    void webEnvironmentIsCreatedAfterTheFirstFrame()
+    {
+        QTRY_VERIFY(Webview::environment() != nullptr);
     }
 
     void shippedFontsAreLoaded_data()
@@ -113,6 +123,7 @@ int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     TestAppShell test;

@@ -36,7 +36,6 @@ Column {
         font.weight: text.length > 0 ? Font.Normal : 500
         selectByMouse: true
         Material.accent: input.errorText !== "" ? Material.color(Material.Red) : Theme.orange700
-        Material.containerStyle: Material.Outlined
         onAccepted: input.accepted()
 
         background: Rectangle {

@@ -17,6 +17,7 @@ Button {
     font.family: Theme.formFont
     font.pixelSize: 16
     font.weight: 600
+    font.capitalization: Font.MixedCase
     Material.elevation: 0
     Material.foreground: "white"
     Material.background: Theme.orange700

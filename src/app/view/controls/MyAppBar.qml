@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
 
-// The top bar of the cameras list and the camera view.
-ToolBar {
+// The top bar of the cameras list and the camera view: centred title, grey shadow at elevation 1.
+Rectangle {
     id: bar
 
     property string title
@@ -12,13 +12,20 @@ ToolBar {
     default property alias actions: row.data
 
     implicitHeight: 56
-    Material.elevation: 1
-    Material.background: backgroundColor
-    Material.foreground: foregroundColor
+    color: backgroundColor
+    z: 1
+    layer.enabled: true
+    layer.effect: DropShadow {
+        verticalOffset: 1
+        radius: 3
+        samples: 7
+        color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+    }
 
     Row {
         id: row
         anchors.left: parent.left
+        anchors.leftMargin: 4
         anchors.verticalCenter: parent.verticalCenter
     }
     Label {
