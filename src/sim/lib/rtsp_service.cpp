@@ -461,39 +461,39 @@ bool RtspService::start(QString *error)
     return true;
 }
 
-bool RtspService::addServer(ServerSpec &spec, QString *error)
+bool RtspService::addServer(StreamServer &stream, QString *error)
 {
     GstRTSPMountPoints *mounts = gst_rtsp_mount_points_new();
-    const QStringList paths = spec.pardex
+    const QStringList paths = stream.pardex
         ? QStringList{QStringLiteral("/ch1-s1"), QStringLiteral("/ch1-s2")}
         : QStringList{QStringLiteral("/axis-media/media.amp")};
     for (const QString &path : paths) {
-        auto *info = new FactoryInfo{d.get(), spec.serverId, spec.pardex, spec.titles};
+        auto *info = new FactoryInfo{d.get(), stream.serverId, stream.pardex, stream.titles};
         gst_rtsp_mount_points_add_factory(mounts, path.toUtf8().constData(), newFactory(info));
     }
     GstRTSPAuth *auth = gst_rtsp_auth_new();
     GstRTSPToken *token =
         gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kRole, nullptr);
-    gchar *basic = gst_rtsp_auth_make_basic(spec.login.toUtf8().constData(),
-                                            spec.password.toUtf8().constData());
+    gchar *basic = gst_rtsp_auth_make_basic(stream.login.toUtf8().constData(),
+                                            stream.password.toUtf8().constData());
     gst_rtsp_auth_add_basic(auth, basic, token);
     g_free(basic);
     gst_rtsp_token_unref(token);
 
     bool ok = false;
-    const bool ephemeral = spec.port == 0;
+    const bool ephemeral = stream.port == 0;
     for (int attempt = 0; attempt < (ephemeral ? 10 : 1) && !ok; ++attempt) {
-        const quint16 port = ephemeral ? freePortOn(spec.addresses) : spec.port;
+        const quint16 port = ephemeral ? freePortOn(stream.addresses) : stream.port;
         std::vector<Private::Server *> bound;
         ok = port != 0;
-        for (const QHostAddress &address : spec.addresses) {
+        for (const QHostAddress &address : stream.addresses) {
             if (!ok)
                 break;
             auto *s = new Private::Server;
             s->server = gst_rtsp_server_new();
-            s->serverId = spec.serverId;
-            s->login = spec.login;
-            s->password = spec.password;
+            s->serverId = stream.serverId;
+            s->login = stream.login;
+            s->password = stream.password;
             g_object_set_data(G_OBJECT(s->server), "orvanto-d", d.get());
             gst_rtsp_server_set_address(s->server, address.toString().toUtf8().constData());
             gst_rtsp_server_set_service(s->server, QByteArray::number(port).constData());
@@ -505,7 +505,7 @@ bool RtspService::addServer(ServerSpec &spec, QString *error)
             ok = s->source != 0;
         }
         if (ok) {
-            spec.port = port;
+            stream.port = port;
             d->servers.insert(d->servers.end(), bound.begin(), bound.end());
         } else {
             for (Private::Server *s : bound) {

@@ -17,7 +17,7 @@ class RtspService : public QObject
     Q_OBJECT
 
 public:
-    struct ServerSpec
+    struct StreamServer
     {
         QString serverId;
         bool pardex = false;
@@ -32,7 +32,7 @@ public:
     ~RtspService() override;
 
     bool start(QString *error);
-    bool addServer(ServerSpec &spec, QString *error);
+    bool addServer(StreamServer &stream, QString *error);
     void setOverlayText(const QString &serverId, int cameraNumber, const QString &text);
     void setStalled(const QString &serverId, bool stalled);
 

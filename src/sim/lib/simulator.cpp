@@ -141,21 +141,21 @@ bool Simulator::startServers(QString *error)
                         {QHostAddress(server.lanAddress), QHostAddress(server.wanAddress)});
                 continue;
             }
-            RtspService::ServerSpec spec;
-            spec.serverId = server.id;
-            spec.pardex = !server.isAxis();
-            spec.login = server.isAxis() ? account.cameraLogin : m_scenario.pardexLogin;
-            spec.password = server.isAxis() ? account.cameraPassword : m_scenario.pardexPassword;
+            RtspService::StreamServer stream;
+            stream.serverId = server.id;
+            stream.pardex = !server.isAxis();
+            stream.login = server.isAxis() ? account.cameraLogin : m_scenario.pardexLogin;
+            stream.password = server.isAxis() ? account.cameraPassword : m_scenario.pardexPassword;
             for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id))
-                spec.titles.insert(camera->cameraNumber, camera->title);
-            spec.addresses = addresses;
-            spec.port = server.rtspPort;
+                stream.titles.insert(camera->cameraNumber, camera->title);
+            stream.addresses = addresses;
+            stream.port = server.rtspPort;
             QString err;
-            if (!m_rtsp->addServer(spec, &err)) {
+            if (!m_rtsp->addServer(stream, &err)) {
                 *error = QStringLiteral("RTSP of %1: %2").arg(server.id, err);
                 return false;
             }
-            server.rtspPort = spec.port;
+            server.rtspPort = stream.port;
             m_rtsp->setStalled(server.id, server.fault.kind == Fault::Kind::StallRtsp);
             for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id))
                 cameraChanged(server.id, camera->cameraNumber);
