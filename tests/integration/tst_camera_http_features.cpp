@@ -19,6 +19,7 @@
 
 #include "scenario.h"
 #include "simulator.h"
+#include "support/sim_fixture.h"
 
 #include <QCoro/QCoroTask>
 
@@ -103,37 +104,22 @@ private:
 
 void TestCameraHttpFeatures::initTestCase()
 {
-    m_simulator = std::make_unique<sim::Simulator>(scenario());
-    m_simulator->setRtspEnabled(false);
     QString error;
-    QVERIFY2(m_simulator->start(&error), qPrintable(error));
+    m_simulator = simfixture::start(scenario(), &error);
+    QVERIFY2(m_simulator, qPrintable(error));
 }
 
 void TestCameraHttpFeatures::init()
 {
     m_simulator->clearFaults();
     m_simulator->clearEvents();
-    Settings settings = Settings::current();
-    settings.pardexControllerCredentials
-        = {m_simulator->scenario().pardexLogin, m_simulator->scenario().pardexPassword};
-    Settings::setCurrent(settings);
+    simfixture::usePardexLoginOf(m_simulator->scenario());
 }
 
 std::shared_ptr<Camera> TestCameraHttpFeatures::makeCamera(const QString &type,
                                                            const QString &serverId, int number)
 {
-    const sim::ServerConfig *config = m_simulator->scenario().server(serverId);
-    return CameraFactory::createCamera({.title = QStringLiteral("Under test"),
-                                        .type = type,
-                                        .link = {},
-                                        .lan = config->lanAddress,
-                                        .wan = config->wanAddress,
-                                        .mac = {},
-                                        .webPort = config->webPort,
-                                        .commandPort = config->commandPort,
-                                        .rtspPort = config->rtspPort,
-                                        .cameraNumber = number,
-                                        .relayType = QStringLiteral("Poussoir")});
+    return simfixture::cameraOnServer(m_simulator->scenario(), type, serverId, number);
 }
 
 void TestCameraHttpFeatures::attachRelayControl(Camera &camera, const QString &serverId,
