@@ -27,3 +27,14 @@ CamerasViewModel *StateContainer::camerasViewModel()
         m_camerasViewModel = new CamerasViewModel(camerasRepository(), this);
     return m_camerasViewModel;
 }
+
+CameraViewModel *StateContainer::cameraViewModel(const std::shared_ptr<const CameraState> &key)
+{
+    Q_ASSERT(key);
+    CameraEntry &entry = m_cameraViewModels[key.get()];
+    if (!entry.viewModel) {
+        entry.key = key;
+        entry.viewModel = new CameraViewModel(key, KeyValueStore::instance(), this);
+    }
+    return entry.viewModel;
+}

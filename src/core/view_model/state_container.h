@@ -1,11 +1,13 @@
 #pragma once
 
+#include "view_model/camera_view_model.h"
 #include "view_model/cameras_view_model.h"
 #include "view_model/user_view_model.h"
 
 #include <QObject>
 
 #include <memory>
+#include <unordered_map>
 
 /// The application-wide state container: owns the long-lived view models for the whole run.
 class StateContainer : public QObject
@@ -23,9 +25,20 @@ public:
     /// camerasViewModelProvider: the one CamerasViewModel, created on first use with the
     /// provider's repository, kept for the run.
     CamerasViewModel *camerasViewModel();
+    /// cameraViewModelProvider: one view model per state object, told apart by identity only.
+    /// The first request creates it with the key as its initial state (no input or output);
+    /// later ones return it. Kept for the run, and so is its key.
+    CameraViewModel *cameraViewModel(const std::shared_ptr<const CameraState> &key);
 
 private:
     UserViewModel *m_userViewModel = nullptr;
     std::shared_ptr<CamerasRepository> m_camerasRepository;
     CamerasViewModel *m_camerasViewModel = nullptr;
+    struct CameraEntry
+    {
+        // Held so that the address of the key can never be reused by another state.
+        std::shared_ptr<const CameraState> key;
+        CameraViewModel *viewModel = nullptr;
+    };
+    std::unordered_map<const CameraState *, CameraEntry> m_cameraViewModels;
 };

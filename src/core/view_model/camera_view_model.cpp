@@ -1,0 +1,199 @@
+#include "view_model/camera_view_model.h"
+
+#include "data/audio_repository/audio_repository.h"
+#include "data/camera_repository/camera_repository.h"
+#include "data/fullscreen_repository/fullscreen_repository.h"
+#include "data/video_quality_repository/video_quality_repository.h"
+#include "exceptions/orvanto_error.h"
+#include "model/camera_features/axis_relay_camera.h"
+#include "model/camera_features/on_off_camera.h"
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/camera_pardex.h"
+#include "utils/relay_offset.h"
+#include "utils/task.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+/// The one error value of a failed check: the outcome carries no detail.
+LoadState<bool> connectionFailed()
+{
+    static const std::exception_ptr error
+        = std::make_exception_ptr(OrvantoError(QStringLiteral("Connection failed")));
+    return LoadState<bool>::ofError(error);
+}
+
+constexpr int kPushButtonDelayMs = 1000;
+
+bool isPushButton(const QString &relayType)
+{
+    return relayType == QLatin1String("Poussoir") || relayType == QLatin1String("CornActiv");
+}
+
+} // namespace
+
+CameraViewModel::CameraViewModel(
+    std::shared_ptr<const CameraState> initial, KeyValueStore &store, QObject *parent)
+    : QObject(parent)
+    , m_state(std::move(initial))
+    , m_store(store)
+{
+}
+
+void CameraViewModel::update(const CameraState::Changes &changes)
+{
+    m_state = std::make_shared<const CameraState>(m_state->copyWith(changes));
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<> CameraViewModel::checkLocalConnection(UserState user)
+{
+    // The camera outlives every state and this task keeps it alive across the waits.
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
+        update({ .localConnection = connectionFailed() });
+        co_return;
+    }
+    try {
+        co_await CameraRepository(m_store).localConnectionCheck(*camera);
+        // Shown at once, before the MAC address is known.
+        update({ .ip = camera->lan(), .localConnection = LoadState<bool>::ofValue(true) });
+        const QString mac = co_await CameraRepository(m_store).getMacAddress(
+            camera->lan(), camera->webPort(), camera->type(), user);
+        if (mac != camera->mac())
+            throw OrvantoError(QStringLiteral("Mac address mismatch"));
+    } catch (...) {
+        update({ .localConnection = connectionFailed() });
+    }
+}
+
+QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
+        update({ .remoteConnection = connectionFailed() });
+        co_return;
+    }
+    try {
+        co_await CameraRepository(m_store).remoteConnectionCheck(*camera);
+        const QString mac = co_await CameraRepository(m_store).getMacAddress(
+            camera->wan(), camera->webPort(), camera->type(), user);
+        if (mac != camera->mac())
+            throw OrvantoError(QStringLiteral("Mac address mismatch"));
+    } catch (...) {
+        update({ .remoteConnection = connectionFailed() });
+        co_return;
+    }
+    update({ .ip = camera->wan(), .remoteConnection = LoadState<bool>::ofValue(true) });
+}
+
+AxisRelayCamera &CameraViewModel::requireRelays() const
+{
+    auto *relays = m_state->camera->as<AxisRelayCamera>();
+    if (!relays)
+        throw OrvantoError(QStringLiteral("This camera does not support Relays"));
+    return *relays;
+}
+
+QCoro::Task<> CameraViewModel::checkRelay(int relay)
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    AxisRelayCamera &relays = requireRelays();
+    const int index = relayOffset(*camera, relay);
+    const bool on = co_await relays.checkRelay(index);
+    auto entries = m_state->relays;
+    entries.at(index) = on;
+    update({ .relays = entries });
+}
+
+QCoro::Task<> CameraViewModel::toggleRelay(int relay)
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    requireRelays();
+    const int index = relayOffset(*camera, relay);
+    if (m_state->relays.at(index) == true) {
+        co_await relayOff(index);
+        co_return;
+    }
+    co_await relayOn(index);
+    if (isPushButton(camera->relayType())) {
+        QTimer::singleShot(
+            kPushButtonDelayMs, this, [this, index] { fireAndForget(relayOff(index)); });
+    }
+}
+
+QCoro::Task<> CameraViewModel::relayOn(int index)
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    co_await requireRelays().relayOn(index);
+    auto entries = m_state->relays;
+    entries.at(index) = true;
+    update({ .relays = entries });
+}
+
+QCoro::Task<> CameraViewModel::relayOff(int index)
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    co_await requireRelays().relayOff(index);
+    auto entries = m_state->relays;
+    entries.at(index) = false;
+    update({ .relays = entries });
+}
+
+QCoro::Task<> CameraViewModel::initIsMuted()
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    const bool muted = co_await AudioRepository(m_store).getIsMuted(*camera);
+    update({ .isMuted = muted });
+}
+
+QCoro::Task<> CameraViewModel::initIsFullScreen()
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    const bool fullScreen = co_await FullScreenRepository(m_store).getIsFullScreen(*camera);
+    update({ .isFullScreen = fullScreen });
+}
+
+QCoro::Task<VideoQuality> CameraViewModel::loadVideoQuality()
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    const VideoQuality quality = co_await VideoQualityRepository(m_store).getVideoQuality(*camera);
+    update({ .videoQuality = quality });
+    co_return quality;
+}
+
+QCoro::Task<> CameraViewModel::toggleIsMuted()
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    const bool muted = !m_state->isMuted;
+    co_await AudioRepository(m_store).setIsMuted(*camera, muted);
+    update({ .isMuted = muted });
+}
+
+QCoro::Task<> CameraViewModel::toggleFullScreen()
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    const bool fullScreen = !m_state->isFullScreen;
+    co_await FullScreenRepository(m_store).setIsFullScreen(*camera, fullScreen);
+    update({ .isFullScreen = fullScreen });
+}
+
+QCoro::Task<> CameraViewModel::setVideoQuality(VideoQuality quality)
+{
+    const std::shared_ptr<Camera> camera = m_state->camera;
+    co_await VideoQualityRepository(m_store).setVideoQuality(*camera, quality);
+    update({ .videoQuality = quality });
+}
+
+QCoro::Task<> CameraViewModel::restartServer(UserState user)
+{
+    const std::shared_ptr<const CameraState> state = m_state;
+    if (state->camera->is<OnOffCamera>()) {
+        if (auto *axis = state->camera->as<CameraAxis>())
+            co_await axis->restartServer(*state, user);
+    } else if (auto *pardex = state->camera->as<CameraPardex>()) {
+        co_await pardex->restartServer(*state, user);
+    }
+}
