@@ -53,19 +53,19 @@ QCoro::Task<> CameraViewModel::checkLocalConnection(UserState user)
     // The camera outlives every state and this task keeps it alive across the waits.
     const std::shared_ptr<Camera> camera = m_state->camera;
     if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
-        update({ .localConnection = connectionFailed() });
+        update({.localConnection = connectionFailed()});
         co_return;
     }
     try {
         co_await CameraRepository(m_store).localConnectionCheck(*camera);
         // Shown at once, before the MAC address is known.
-        update({ .ip = camera->lan(), .localConnection = LoadState<bool>::ofValue(true) });
+        update({.ip = camera->lan(), .localConnection = LoadState<bool>::ofValue(true)});
         const QString mac = co_await CameraRepository(m_store).getMacAddress(
             camera->lan(), camera->webPort(), camera->type(), user);
         if (mac != camera->mac())
             throw OrvantoError(QStringLiteral("Mac address mismatch"));
     } catch (...) {
-        update({ .localConnection = connectionFailed() });
+        update({.localConnection = connectionFailed()});
     }
 }
 
@@ -73,7 +73,7 @@ QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
-        update({ .remoteConnection = connectionFailed() });
+        update({.remoteConnection = connectionFailed()});
         co_return;
     }
     try {
@@ -83,10 +83,10 @@ QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
         if (mac != camera->mac())
             throw OrvantoError(QStringLiteral("Mac address mismatch"));
     } catch (...) {
-        update({ .remoteConnection = connectionFailed() });
+        update({.remoteConnection = connectionFailed()});
         co_return;
     }
-    update({ .ip = camera->wan(), .remoteConnection = LoadState<bool>::ofValue(true) });
+    update({.ip = camera->wan(), .remoteConnection = LoadState<bool>::ofValue(true)});
 }
 
 AxisRelayCamera &CameraViewModel::requireRelays() const
@@ -105,7 +105,7 @@ QCoro::Task<> CameraViewModel::checkRelay(int relay)
     const bool on = co_await relays.checkRelay(index);
     auto entries = m_state->relays;
     entries.at(index) = on;
-    update({ .relays = entries });
+    update({.relays = entries});
 }
 
 QCoro::Task<> CameraViewModel::toggleRelay(int relay)
@@ -130,7 +130,7 @@ QCoro::Task<> CameraViewModel::relayOn(int index)
     co_await requireRelays().relayOn(index);
     auto entries = m_state->relays;
     entries.at(index) = true;
-    update({ .relays = entries });
+    update({.relays = entries});
 }
 
 QCoro::Task<> CameraViewModel::relayOff(int index)
@@ -139,28 +139,28 @@ QCoro::Task<> CameraViewModel::relayOff(int index)
     co_await requireRelays().relayOff(index);
     auto entries = m_state->relays;
     entries.at(index) = false;
-    update({ .relays = entries });
+    update({.relays = entries});
 }
 
 QCoro::Task<> CameraViewModel::initIsMuted()
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     const bool muted = co_await AudioRepository(m_store).getIsMuted(*camera);
-    update({ .isMuted = muted });
+    update({.isMuted = muted});
 }
 
 QCoro::Task<> CameraViewModel::initIsFullScreen()
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     const bool fullScreen = co_await FullScreenRepository(m_store).getIsFullScreen(*camera);
-    update({ .isFullScreen = fullScreen });
+    update({.isFullScreen = fullScreen});
 }
 
 QCoro::Task<VideoQuality> CameraViewModel::loadVideoQuality()
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     const VideoQuality quality = co_await VideoQualityRepository(m_store).getVideoQuality(*camera);
-    update({ .videoQuality = quality });
+    update({.videoQuality = quality});
     co_return quality;
 }
 
@@ -169,7 +169,7 @@ QCoro::Task<> CameraViewModel::toggleIsMuted()
     const std::shared_ptr<Camera> camera = m_state->camera;
     const bool muted = !m_state->isMuted;
     co_await AudioRepository(m_store).setIsMuted(*camera, muted);
-    update({ .isMuted = muted });
+    update({.isMuted = muted});
 }
 
 QCoro::Task<> CameraViewModel::toggleFullScreen()
@@ -177,14 +177,14 @@ QCoro::Task<> CameraViewModel::toggleFullScreen()
     const std::shared_ptr<Camera> camera = m_state->camera;
     const bool fullScreen = !m_state->isFullScreen;
     co_await FullScreenRepository(m_store).setIsFullScreen(*camera, fullScreen);
-    update({ .isFullScreen = fullScreen });
+    update({.isFullScreen = fullScreen});
 }
 
 QCoro::Task<> CameraViewModel::setVideoQuality(VideoQuality quality)
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     co_await VideoQualityRepository(m_store).setVideoQuality(*camera, quality);
-    update({ .videoQuality = quality });
+    update({.videoQuality = quality});
 }
 
 QCoro::Task<> CameraViewModel::restartServer(UserState user)
