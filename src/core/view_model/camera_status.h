@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/camera/camera_state.h"
+
+#include <QString>
+
+/// What a camera card tells about its camera, from its two connection outcomes.
+enum class CameraStatus {
+    /// Answered on the local network ("Connectée en wifi").
+    wifi,
+    /// Not on the local network but over the internet ("Connectée par internet").
+    internet,
+    /// A check still has to end before anything can be told ("En cours de vérification").
+    checking,
+    /// Both checks failed ("Non connectée").
+    offline,
+};
+
+CameraStatus cameraStatus(const CameraState &state);
+/// The card's status text, as shown to the customer.
+QString cameraStatusText(CameraStatus status);
+QString cameraStatusText(const CameraState &state);
+
+/// Whether a tap on the card opens the camera view: an address is known and a check succeeded.
+bool isCameraOpenable(const CameraState &state);
+
+/// "true", "error" or "loading": a connection outcome in words, for diagnostics.
+QString connectionOutcomeName(const LoadState<bool> &outcome);

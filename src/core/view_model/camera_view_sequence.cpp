@@ -1,0 +1,59 @@
+#include "view_model/camera_view_sequence.h"
+
+#include "model/camera_features/light_camera.h"
+#include "model/camera_features/on_off_camera.h"
+#include "model/camera_features/rail_camera.h"
+#include "model/camera_features/relay_camera.h"
+#include "model/camera_features/stop_loop_command.h"
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/pardex1.h"
+#include "utils/task.h"
+#include "view_model/camera_view_model.h"
+
+#include <exception>
+
+QCoro::Task<> activateCamera(QPointer<CameraViewModel> viewModel, Credentials credentials,
+    UserState user, RelayChecks relayChecks)
+{
+    if (!viewModel)
+        co_return;
+    const std::shared_ptr<const CameraState> state = viewModel->state();
+    const std::shared_ptr<Camera> camera = state->camera;
+    if (camera->is<OnOffCamera>()) {
+        if (auto *axis = camera->as<CameraAxis>())
+            co_await axis->init(credentials, *state, user);
+        if (!viewModel || !camera->is<RelayCamera>())
+            co_return;
+        QCoro::Task<> first = viewModel->checkRelay(0);
+        QCoro::Task<> second = viewModel->checkRelay(1);
+        if (relayChecks == RelayChecks::started) {
+            fireAndForget(std::move(first));
+            fireAndForget(std::move(second));
+            co_return;
+        }
+        for (QCoro::Task<> *check : {&first, &second}) {
+            try {
+                co_await std::move(*check);
+            } catch (...) {
+                qCWarning(lcUnhandled).noquote() << describeException(std::current_exception());
+            }
+        }
+    } else if (auto *pardex = camera->as<Pardex1>()) {
+        pardex->init(*state);
+    }
+}
+
+QCoro::Task<> deactivateCamera(std::shared_ptr<Camera> camera)
+{
+    if (auto *onOff = camera->as<OnOffCamera>())
+        co_await onOff->off();
+    if (auto *stopLoop = camera->as<StopLoopCommand>())
+        co_await stopLoop->stopCommandLoop();
+    if (auto *rail = camera->as<RailCamera>())
+        co_await rail->stop();
+    if (auto *light = camera->as<LightCamera>()) {
+        const auto *axis = camera->as<CameraAxis>();
+        if ((axis && axis->isOnP7304()) || camera->is<CameraPardex>())
+            co_await light->lightOff();
+    }
+}

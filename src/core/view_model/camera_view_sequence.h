@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/camera/camera.h"
+#include "model/camera/credentials.h"
+#include "view_model/user_state.h"
+
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class CameraViewModel;
+
+/// How the camera view's opening treats the two relay reads that follow the camera's init.
+enum class RelayChecks {
+    /// Started and left to run (the screen shows the video meanwhile).
+    started,
+    /// Waited for, so that what follows sees their outcome; a failed read is only reported.
+    awaited,
+};
+
+/// The camera view's opening, apart from the video: an on/off camera gets CameraAxis.init with
+/// the credentials, then its relays 0 and 1 read when it has relays; a Pardex1 gets its controller
+/// client. Fails where init fails.
+QCoro::Task<> activateCamera(QPointer<CameraViewModel> viewModel, Credentials credentials,
+    UserState user, RelayChecks relayChecks = RelayChecks::started);
+
+/// The camera view's leaving: off, stop-loop, rail stop, then light off where the light is taken
+/// to stay on (a "P7304" server or a Pardex controller), each only where the camera has it. The
+/// first failure ends it.
+QCoro::Task<> deactivateCamera(std::shared_ptr<Camera> camera);
