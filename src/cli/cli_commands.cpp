@@ -1,0 +1,278 @@
+#include "cli_commands.h"
+
+#include "camera_json.h"
+#include "control_session.h"
+#include "data/signin_repository/sign_repository.h"
+#include "model/camera_models/camera_axis.h"
+#include "utils/secret_mask.h"
+#include "utils/task.h"
+#include "view_model/camera_status.h"
+#include "view_model/camera_view_sequence.h"
+#include "view_model/router.h"
+#include "view_model/signin_form.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+nlohmann::ordered_json jsonText(const QString &text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+CliCommands::CliCommands(Console &console)
+    : m_console(console)
+{
+}
+
+void CliCommands::fail(const QString &message)
+{
+    m_console.err(QStringLiteral("error: ") + message);
+}
+
+QCoro::Task<int> CliCommands::run(Invocation invocation)
+{
+    const QString &command = invocation.command;
+    const QStringList &arguments = invocation.arguments;
+    try {
+        if (command == QLatin1String("login"))
+            co_return co_await login(arguments.at(0));
+        if (command == QLatin1String("logout"))
+            co_return co_await logout();
+        if (command == QLatin1String("cameras"))
+            co_return co_await cameras(invocation.json);
+        if (command == QLatin1String("status"))
+            co_return co_await status(arguments, invocation.json);
+        if (command == QLatin1String("control"))
+            co_return co_await control(arguments.at(0), invocation.index);
+        if (command == QLatin1String("url")) {
+            co_return co_await url(
+                arguments.at(0), invocation.index, invocation.quality, invocation.reveal);
+        }
+    } catch (...) {
+        fail(describeException(std::current_exception()));
+        co_return 1;
+    }
+    co_return 2;
+}
+
+QCoro::Task<int> CliCommands::login(QString identifier)
+{
+    const QString password = m_console.readPassword();
+    const std::optional<QString> identifierError = SigninForm::validateIdentifier(identifier);
+    const std::optional<QString> passwordError = SigninForm::validatePassword(password);
+    if (identifierError || passwordError) {
+        for (const std::optional<QString> &message : {identifierError, passwordError}) {
+            if (message)
+                m_console.err(*message);
+        }
+        co_return 1;
+    }
+    try {
+        co_await m_state.userViewModel()->login(identifier, password);
+    } catch (...) {
+        m_console.err(SigninForm::failureMessage(std::current_exception()));
+        co_return 1;
+    }
+    m_console.out(QStringLiteral("Signed in as ") + identifier);
+    co_return 0;
+}
+
+QCoro::Task<int> CliCommands::logout()
+{
+    // The drawer does not wait for the removal; a program that ends next must.
+    co_await SignRepository().clearUserConnection();
+    m_console.out(QStringLiteral("Signed out"));
+    co_return 0;
+}
+
+QCoro::Task<const CameraList *> CliCommands::fetchCameras()
+{
+    CamerasViewModel *cameras = m_state.camerasViewModel();
+    co_await cameras->fetchCameras();
+    if (cameras->state().hasError()) {
+        m_console.err(QStringLiteral("Error: ") + describeException(cameras->state().error()));
+        co_return nullptr;
+    }
+    co_return &cameras->state().value();
+}
+
+QCoro::Task<int> CliCommands::cameras(bool json)
+{
+    const CameraList *cameras = co_await fetchCameras();
+    if (!cameras)
+        co_return 1;
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const std::shared_ptr<Camera> &camera : *cameras)
+            list.push_back(cameraDescription(*camera));
+        m_console.out(QString::fromStdString(list.dump(2)));
+        co_return 0;
+    }
+    for (const std::shared_ptr<Camera> &camera : *cameras) {
+        m_console.out(QStringList{
+            camera->title(), camera->type(), cameraModelName(*camera), camera->lan(), camera->wan()}
+                          .join(QLatin1Char('\t')));
+    }
+    co_return 0;
+}
+
+QCoro::Task<std::vector<CameraViewModel *>> CliCommands::checkCameras(CameraList cameras)
+{
+    const UserState user = m_state.userViewModel()->state();
+    std::vector<CameraViewModel *> cards;
+    std::vector<QCoro::Task<>> checks;
+    for (const std::shared_ptr<Camera> &camera : cameras) {
+        CameraViewModel *card = m_state.cameraViewModel(
+            std::make_shared<const CameraState>(CameraState::fromCamera(camera)));
+        cards.push_back(card);
+        // Started together, as a card does, and across cards.
+        checks.push_back(card->checkLocalConnection(user));
+        checks.push_back(card->checkRemoteConnection(user));
+    }
+    for (QCoro::Task<> &check : checks)
+        co_await std::move(check);
+    co_return cards;
+}
+
+QCoro::Task<int> CliCommands::status(QStringList titles, bool json)
+{
+    co_await m_state.userViewModel()->fetchCredentials();
+    const CameraList *all = co_await fetchCameras();
+    if (!all)
+        co_return 1;
+    CameraList chosen;
+    for (const std::shared_ptr<Camera> &camera : *all) {
+        if (titles.isEmpty() || titles.contains(camera->title()))
+            chosen.push_back(camera);
+    }
+    for (const QString &title : titles) {
+        const bool known = std::any_of(chosen.begin(), chosen.end(),
+            [&title](const std::shared_ptr<Camera> &camera) { return camera->title() == title; });
+        if (!known) {
+            fail(QStringLiteral("No camera titled \"%1\"").arg(title));
+            co_return 1;
+        }
+    }
+
+    const std::vector<CameraViewModel *> cards = co_await checkCameras(chosen);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const CameraViewModel *card : cards) {
+        const CameraState &state = *card->state();
+        const QString ip = state.ip.value_or(QString());
+        const QString local = connectionOutcomeName(state.localConnection);
+        const QString remote = connectionOutcomeName(state.remoteConnection);
+        if (!json) {
+            m_console.out(
+                QStringList{state.camera->title(), cameraStatusText(state), ip, local, remote}.join(
+                    QLatin1Char('\t')));
+            continue;
+        }
+        list.push_back({
+            {"title", jsonText(state.camera->title())},
+            {"status", jsonText(cameraStatusText(state))},
+            {"ip", state.ip ? jsonText(*state.ip) : nlohmann::ordered_json()},
+            {"localConnection", jsonText(local)},
+            {"remoteConnection", jsonText(remote)},
+        });
+    }
+    if (json)
+        m_console.out(QString::fromStdString(list.dump(2)));
+    co_return 0;
+}
+
+QCoro::Task<CameraViewModel *> CliCommands::openCamera(QString title, int index)
+{
+    co_await m_state.userViewModel()->fetchCredentials();
+    const CameraList *all = co_await fetchCameras();
+    if (!all)
+        co_return nullptr;
+    CameraList titled;
+    for (const std::shared_ptr<Camera> &camera : *all) {
+        if (camera->title() == title)
+            titled.push_back(camera);
+    }
+    if (titled.empty()) {
+        fail(QStringLiteral("No camera titled \"%1\"").arg(title));
+        co_return nullptr;
+    }
+    if (index >= int(titled.size())) {
+        fail(QStringLiteral("Only %1 camera(s) titled \"%2\"").arg(titled.size()).arg(title));
+        co_return nullptr;
+    }
+    CameraList picked{titled.at(index)};
+    const std::vector<CameraViewModel *> cards = co_await checkCameras(std::move(picked));
+    // The camera view works on a view model of its own, keyed by the card's state of the tap.
+    const std::shared_ptr<const CameraState> tapped = cards.front()->state();
+    if (!isCameraOpenable(*tapped)) {
+        fail(QStringLiteral("Camera not reachable"));
+        co_return nullptr;
+    }
+    co_return m_state.cameraViewModel(tapped);
+}
+
+QCoro::Task<int> CliCommands::control(QString title, int index)
+{
+    CameraViewModel *view = co_await openCamera(title, index);
+    if (!view)
+        co_return 1;
+    UserViewModel *user = m_state.userViewModel();
+    const std::optional<Credentials> credentials = co_await user->fetchCredentials();
+    if (!credentials) {
+        fail(QStringLiteral("No credentials"));
+        co_return 1;
+    }
+    const std::shared_ptr<Camera> camera = view->state()->camera;
+    bool failed = false;
+    try {
+        co_await activateCamera(view, *credentials, user->state(), RelayChecks::awaited);
+    } catch (...) {
+        fail(describeException(std::current_exception()));
+        failed = true;
+    }
+    if (!failed) {
+        ControlSession session(m_console, view, user);
+        for (;;) {
+            const std::optional<QString> line = co_await m_console.readLine();
+            if (!line)
+                break;
+            const bool done = co_await session.run(*line);
+            failed = failed || !done;
+        }
+        co_await session.settleRelays();
+    }
+    try {
+        co_await deactivateCamera(camera);
+    } catch (...) {
+        fail(QStringLiteral("leaving the camera: ") + describeException(std::current_exception()));
+        failed = true;
+    }
+    co_return failed ? 1 : 0;
+}
+
+QCoro::Task<int> CliCommands::url(
+    QString title, int index, std::optional<VideoQuality> quality, bool reveal)
+{
+    CameraViewModel *view = co_await openCamera(title, index);
+    if (!view)
+        co_return 1;
+    UserViewModel *user = m_state.userViewModel();
+    const std::optional<Credentials> credentials = co_await user->fetchCredentials();
+    if (!credentials) {
+        fail(QStringLiteral("Credentials not found"));
+        co_return 1;
+    }
+    const std::shared_ptr<Camera> camera = view->state()->camera;
+    // The address depends on the server's model ("P7304"), which the view learns in init; read
+    // it alone so the camera is neither switched on nor prepared.
+    if (auto *axis = camera->as<CameraAxis>())
+        co_await axis->updateAxisServerModel(*view->state(), user->state());
+    const VideoQuality chosen = quality ? *quality : co_await view->loadVideoQuality();
+    const QString address
+        = camera->rtspUrl(*view->state(), *credentials, videoQualityPosition(chosen));
+    m_console.out(reveal ? address : maskUrlPasswords(address));
+    co_return 0;
+}

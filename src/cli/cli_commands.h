@@ -1,0 +1,43 @@
+#pragma once
+
+#include "command_line.h"
+#include "console.h"
+#include "view_model/state_container.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <vector>
+
+/// The commands of orvanto-cli, each on the client's own view models. Each gives the exit status.
+class CliCommands
+{
+public:
+    explicit CliCommands(Console &console);
+
+    QCoro::Task<int> run(Invocation invocation);
+
+private:
+    QCoro::Task<int> login(QString identifier);
+    QCoro::Task<int> logout();
+    QCoro::Task<int> cameras(bool json);
+    QCoro::Task<int> status(QStringList titles, bool json);
+    QCoro::Task<int> control(QString title, int index);
+    QCoro::Task<int> url(
+        QString title, int index, std::optional<VideoQuality> quality, bool reveal);
+
+    /// The cameras list's fetch; prints "Error: " and the failure when it fails.
+    QCoro::Task<const CameraList *> fetchCameras();
+    /// A card's view model for each camera, after both of its checks have ended.
+    QCoro::Task<std::vector<CameraViewModel *>> checkCameras(CameraList cameras);
+    /// Opens the camera as a tap on its card does: the view model of the camera view, or null
+    /// with the reason printed.
+    QCoro::Task<CameraViewModel *> openCamera(QString title, int index);
+
+    void fail(const QString &message);
+
+    Console &m_console;
+    StateContainer m_state;
+};

@@ -1,0 +1,71 @@
+#include "cli_commands.h"
+#include "command_line.h"
+#include "console.h"
+#include "settings/settings.h"
+#include "utils/task.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTimer>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <optional>
+
+namespace {
+
+/// Runs the command inside the event loop and ends the loop with its exit status. (Waiting on the
+/// task from outside would never return if it failed before its first wait.)
+QCoro::Task<> runCommand(
+    CliCommands &commands, Invocation invocation, Console &console, int &exitCode)
+{
+    try {
+        exitCode = co_await commands.run(std::move(invocation));
+    } catch (...) {
+        console.err(QStringLiteral("error: ") + describeException(std::current_exception()));
+        exitCode = 1;
+    }
+    QCoreApplication::exit(exitCode);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No window anywhere: the core runs on a bare event loop.
+    QCoreApplication app(argc, argv);
+    // The desktop client's name, so that both share the settings file, the store and the vault.
+    QCoreApplication::setApplicationName(QStringLiteral("orvanto-plus"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTO_VERSION));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    Console console;
+    const CommandLine commandLine(QCoreApplication::arguments());
+    switch (commandLine.outcome()) {
+    case CommandLine::Outcome::printed:
+        std::fputs(commandLine.text().toUtf8().constData(), stdout);
+        return 0;
+    case CommandLine::Outcome::usageError:
+        console.err(QStringLiteral("orvanto-cli: ") + commandLine.text());
+        return 2;
+    case CommandLine::Outcome::run:
+        break;
+    }
+    const Invocation &invocation = commandLine.invocation();
+    try {
+        invocation.settings.applyTls();
+    } catch (const std::exception &e) {
+        console.err(QStringLiteral("orvanto-cli: ") + QString::fromUtf8(e.what()));
+        return 2;
+    }
+    Settings::setCurrent(invocation.settings);
+
+    CliCommands commands(console);
+    int exitCode = 1;
+    std::optional<QCoro::Task<>> running;
+    QTimer::singleShot(
+        0, &app, [&] { running.emplace(runCommand(commands, invocation, console, exitCode)); });
+    app.exec();
+    return exitCode;
+}
