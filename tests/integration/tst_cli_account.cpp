@@ -1,0 +1,200 @@
+// orvanto-cli's command line, sign-in and sign-out, through the real executable.
+#include "support/test_main.h"
+#include "tst_cli_process.h"
+
+#include "simulator.h"
+
+#include <memory>
+
+Q_DECLARE_METATYPE(sim::Fault)
+
+class TestCliAccount : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::Simulator> m_sim;
+    CliRunner m_cli;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(CliRunner::program()), "orvanto-cli is not built");
+        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim->setRtspEnabled(false);
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        m_cli.setSupportSite(m_sim->supportSiteUrl());
+    }
+
+    void init()
+    {
+        m_sim->clearFaults();
+        m_sim->clearEvents();
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no command") << QStringList{};
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("signin")};
+        QTest::newRow("login without identifier") << QStringList{QStringLiteral("login")};
+        QTest::newRow("login with two identifiers")
+            << QStringList{QStringLiteral("login"), QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("option of another command")
+            << QStringList{QStringLiteral("cameras"), QStringLiteral("--reveal")};
+        QTest::newRow("unknown quality")
+            << QStringList{QStringLiteral("url"), QStringLiteral("Hangar"), QStringLiteral("best")};
+        QTest::newRow("negative index") << QStringList{QStringLiteral("control"),
+            QStringLiteral("Hangar"), QStringLiteral("--index"), QStringLiteral("-1")};
+        QTest::newRow("support site neither https nor loopback")
+            << QStringList{QStringLiteral("--support-site"),
+                   QStringLiteral("http://support.example.com"), QStringLiteral("cameras")};
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, arguments);
+        const CliResult result = m_cli.run(arguments, "demo-orvanto\n");
+        QVERIFY2(result.finished, qPrintable(describe(result)));
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY(!result.err.isEmpty());
+        QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
+    }
+
+    void helpOfEveryCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("program") << QStringList{QStringLiteral("--help")}
+                                 << QStringLiteral("control TITLE");
+        for (const char *command : {"login", "logout", "cameras", "status", "control", "url"}) {
+            QTest::newRow(command) << QStringList{QLatin1String(command), QStringLiteral("--help")}
+                                   << QStringLiteral("--support-site");
+        }
+    }
+
+    void helpOfEveryCommand()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        const CliResult result = m_cli.run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.contains(expected), qPrintable(result.out));
+    }
+
+    void loginValidationSendsNothing_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no password") << QStringLiteral("demo") << QByteArray()
+                                     << QStringList{QStringLiteral("Please enter your password")};
+        QTest::newRow("empty first line")
+            << QStringLiteral("demo") << QByteArray("\ndemo-orvanto\n")
+            << QStringList{QStringLiteral("Please enter your password")};
+        QTest::newRow("five characters")
+            << QStringLiteral("demo") << QByteArray("demo-\n")
+            << QStringList{QStringLiteral("Password must be at least 6 characters")};
+        QTest::newRow("empty identifier and password")
+            << QString() << QByteArray("\n")
+            << QStringList{QStringLiteral("Veuillez entrer votre email"),
+                   QStringLiteral("Please enter your password")};
+    }
+
+    void loginValidationSendsNothing()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, messages);
+        const CliResult result = m_cli.run({QStringLiteral("login"), identifier}, input);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), messages);
+        QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
+    }
+
+    void loginFailureShowsTheSnackBarText_data()
+    {
+        QTest::addColumn<QByteArray>("password");
+        QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("refused") << QByteArray("wrong-password\n") << sim::Fault()
+                                 << QStringLiteral("Les identifiants ne sont pas valides");
+        QTest::newRow("site unreachable")
+            << QByteArray("demo-orvanto\n") << sim::Fault::refuseConnections()
+            << QStringLiteral("Connexion internet introuvable");
+        QTest::newRow("malformed answer")
+            << QByteArray("demo-orvanto\n")
+            << sim::Fault::malformedBody(QStringLiteral("api-orvantoplus=login"))
+            << QStringLiteral("Login failed: ");
+    }
+
+    void loginFailureShowsTheSnackBarText()
+    {
+        QFETCH(QByteArray, password);
+        QFETCH(sim::Fault, fault);
+        QFETCH(QString, message);
+        QVERIFY(m_cli.run({QStringLiteral("logout")}).exitCode == 0);
+        m_sim->setSupportSiteFault(fault);
+        const CliResult result
+            = m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, password);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+        QVERIFY(!result.err.contains(QString::fromUtf8(password.trimmed())));
+        QCOMPARE(m_cli.storedEntry(QStringLiteral("credentials")), std::nullopt);
+    }
+
+    void loginStoresTheSignIn_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("line feed") << QByteArray("demo-orvanto\nignored\n");
+        QTest::newRow("carriage return and line feed") << QByteArray("demo-orvanto\r\n");
+        QTest::newRow("no line end") << QByteArray("demo-orvanto");
+    }
+
+    void loginStoresTheSignIn()
+    {
+        QFETCH(QByteArray, input);
+        QVERIFY(m_cli.run({QStringLiteral("logout")}).exitCode == 0);
+        const CliResult result
+            = m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, input);
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        QCOMPARE(result.out, QStringLiteral("Signed in as demo\n"));
+        QVERIFY(!result.out.contains(QStringLiteral("demo-orvanto")));
+        QVERIFY(!result.err.contains(QStringLiteral("demo-orvanto")));
+        const std::optional<QString> credentials = m_cli.storedEntry(QStringLiteral("credentials"));
+        QVERIFY(credentials);
+        QVERIFY(credentials->contains(QStringLiteral("cam-2468")));
+        QVERIFY(m_cli.storedEntry(QStringLiteral("helpdeskCredentials")));
+        int signIns = 0;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http")))
+            signIns += event.value(QStringLiteral("api")).toString() == QLatin1String("login");
+        QCOMPARE(signIns, 1);
+    }
+
+    void logoutRemovesEveryEntry()
+    {
+        QVERIFY(
+            m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, "demo-orvanto\n").exitCode
+            == 0);
+        // The list leaves an offline copy behind, which the sign-out removes too.
+        QCOMPARE(m_cli.run({QStringLiteral("cameras")}).exitCode, 0);
+        QVERIFY(m_cli.storedEntry(QStringLiteral("cameras")));
+
+        const CliResult result = m_cli.run({QStringLiteral("logout")});
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        for (const char *key : {"credentials", "helpdeskCredentials", "cameras"})
+            QCOMPARE(m_cli.storedEntry(QLatin1String(key)), std::nullopt);
+
+        m_sim->clearEvents();
+        const CliResult cameras = m_cli.run({QStringLiteral("cameras")});
+        QCOMPARE(cameras.exitCode, 1);
+        QVERIFY2(cameras.err.startsWith(QStringLiteral("Error: ")), qPrintable(cameras.err));
+        QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
+    }
+};
+
+ORVANTO_TEST_MAIN(TestCliAccount)
+#include "tst_cli_account.moc"

@@ -1,0 +1,412 @@
+// orvanto-cli's camera commands (cameras, status, control, url) through the real executable,
+// against the simulator's demo site.
+#include "support/test_main.h"
+#include "tst_cli_process.h"
+
+#include "simulator.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using Json = nlohmann::ordered_json;
+
+Q_DECLARE_METATYPE(Json)
+
+namespace {
+
+QStringList keysOf(const Json &object)
+{
+    QStringList keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    return keys;
+}
+
+const Json *findTitled(const Json &list, const QString &title)
+{
+    for (const Json &entry : list) {
+        if (entry.at("title") == title.toStdString())
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestCliCameras : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::Simulator> m_sim;
+    CliRunner m_cli;
+    const sim::AccountConfig *m_account = nullptr;
+
+    Json runJson(const QStringList &arguments)
+    {
+        const CliResult result = m_cli.run(arguments);
+        if (result.exitCode != 0)
+            qWarning().noquote() << describe(result);
+        return Json::parse(result.out.toStdString(), nullptr, false);
+    }
+
+    int framesTo(const QString &serverId) const
+    {
+        int count = 0;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame")))
+            count += event.value(QStringLiteral("server")).toString() == serverId;
+        return count;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(CliRunner::program()), "orvanto-cli is not built");
+        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim->setRtspEnabled(false);
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        m_account = &m_sim->scenario().accounts.first();
+        m_cli.setSupportSite(m_sim->supportSiteUrl());
+        const CliResult signIn
+            = m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, "demo-orvanto\n");
+        QVERIFY2(signIn.exitCode == 0, qPrintable(describe(signIn)));
+    }
+
+    void init()
+    {
+        m_sim->clearFaults();
+        m_sim->clearEvents();
+    }
+
+    void camerasJsonListsRecordModelAndCapabilities_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<Json>("extra");
+        const QString axis = QStringLiteral("CameraAxis");
+        const QString onOff = QStringLiteral("OnOffCamera");
+        const QString relay = QStringLiteral("RelayCamera");
+        const QString joystick = QStringLiteral("JoystickCamera");
+        const QString zoom = QStringLiteral("ZoomableCamera");
+        const QString light = QStringLiteral("LightCamera");
+        const QString rail = QStringLiteral("RailCamera");
+        const Json allFour
+            = {"Commands.panLeft", "Commands.panRight", "Commands.tiltUp", "Commands.tiltDown"};
+        QTest::newRow("Korvel: light, no stop-loop")
+            << QStringLiteral("Parking Nord") << QStringLiteral("Korvel")
+            << QStringList{axis, onOff, relay, joystick, zoom, light, rail}
+            << Json{{"lightOnAtStart", true}};
+        QTest::newRow("TESSIL: every movement blacklisted")
+            << QStringLiteral("Cour intérieure") << QStringLiteral("Tessil")
+            << QStringList{axis, onOff, relay, joystick, zoom, light, QStringLiteral("AutoCamera"),
+                   QStringLiteral("StopLoopCommand")}
+            << Json{{"lightOnAtStart", true}, {"blacklistedCommands", allFour}};
+        QTest::newRow("Pardex1") << QStringLiteral("Serre") << QStringLiteral("Pardex1")
+                                 << QStringList{QStringLiteral("CameraPardex"), joystick, zoom,
+                                        light, rail, QStringLiteral("PresetsCamera"),
+                                        QStringLiteral("StopLoopCommand")}
+                                 << Json{{"lightOnAtStart", false},
+                                        {"blacklistedCommands", Json::array()}};
+        QTest::newRow("TARSEL-HD: neither light nor stop-loop")
+            << QStringLiteral("Silo") << QStringLiteral("TarselHd")
+            << QStringList{axis, onOff, relay} << Json::object();
+        QTest::newRow("SellicIPHD: no relays")
+            << QStringLiteral("Chantier Est") << QStringLiteral("SellicIpHd")
+            << QStringList{axis, onOff} << Json::object();
+    }
+
+    void camerasJsonListsRecordModelAndCapabilities()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, model);
+        QFETCH(QStringList, capabilities);
+        QFETCH(Json, extra);
+        const Json list = runJson({QStringLiteral("cameras"), QStringLiteral("--json")});
+        QVERIFY(list.is_array());
+        QCOMPARE(list.size(), size_t(m_account->cameras.size()));
+        for (qsizetype i = 0; i < m_account->cameras.size(); ++i)
+            QCOMPARE(list.at(i).at("title"), m_account->cameras.at(i).title.toStdString());
+
+        const Json *camera = findTitled(list, title);
+        QVERIFY(camera);
+        QStringList keys{QStringLiteral("title"), QStringLiteral("type"), QStringLiteral("link"),
+            QStringLiteral("lan"), QStringLiteral("wan"), QStringLiteral("mac"),
+            QStringLiteral("webPort"), QStringLiteral("commandPort"), QStringLiteral("rtspPort"),
+            QStringLiteral("cameraNumber"), QStringLiteral("relayType"), QStringLiteral("model"),
+            QStringLiteral("capabilities")};
+        keys += keysOf(extra);
+        QCOMPARE(keysOf(*camera), keys);
+        QCOMPARE(camera->at("model"), model.toStdString());
+        QStringList names;
+        for (const Json &name : camera->at("capabilities"))
+            names << QString::fromStdString(name.get<std::string>());
+        QCOMPARE(names, capabilities);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            QCOMPARE(camera->at(it.key()), it.value());
+
+        const sim::CameraConfig *config = m_sim->scenario().camera(title);
+        const sim::ServerConfig *server = m_sim->scenario().server(config->serverId);
+        QCOMPARE(camera->at("type"), config->type.toStdString());
+        QCOMPARE(camera->at("lan"), server->lanAddress.toStdString());
+        QVERIFY(camera->at("webPort").is_number_integer());
+        QCOMPARE(camera->at("webPort").get<int>(), int(server->webPort));
+        QCOMPARE(camera->at("cameraNumber").get<int>(), config->cameraNumber);
+    }
+
+    void camerasFallBackToTheOfflineCopy()
+    {
+        const CliResult fresh = m_cli.run({QStringLiteral("cameras")});
+        QCOMPARE(fresh.exitCode, 0);
+        QCOMPARE(fresh.outLines().first(),
+            QStringLiteral("Parking Nord\tKorvel\tKorvel\t127.0.10.1\t127.0.20.1"));
+
+        m_sim->setSupportSiteFault(sim::Fault::withStatus(503));
+        const CliResult offline = m_cli.run({QStringLiteral("cameras")});
+        QVERIFY2(offline.exitCode == 0, qPrintable(describe(offline)));
+        QCOMPARE(offline.out, fresh.out);
+        QCOMPARE(offline.outLines().size(), m_account->cameras.size());
+        bool asked = false;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http")))
+            asked = asked || event.value(QStringLiteral("status")).toInt() == 503;
+        QVERIFY(asked);
+    }
+
+    void statusJsonTellsWhatEachCardShows_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("ip");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("remote");
+        QTest::newRow("both answer")
+            << QStringLiteral("Parking Nord") << QStringLiteral("Connectée en wifi")
+            << QStringList{"127.0.10.1", "127.0.20.1"} << "true"
+            << "true";
+        QTest::newRow("Pardex controller")
+            << QStringLiteral("Serre") << QStringLiteral("Connectée en wifi")
+            << QStringList{"127.0.10.10", "127.0.20.10"} << "true"
+            << "true";
+        QTest::newRow("internet only")
+            << QStringLiteral("Dépôt distant") << QStringLiteral("Connectée par internet")
+            << QStringList{"127.0.20.11"} << "error"
+            << "true";
+        QTest::newRow("nowhere") << QStringLiteral("Chantier Est")
+                                 << QStringLiteral("Non connectée") << QStringList{} << "error"
+                                 << "error";
+        // The local answer wrote the address before the MAC address told otherwise.
+        QTest::newRow("another MAC address")
+            << QStringLiteral("Silo") << QStringLiteral("Non connectée")
+            << QStringList{"127.0.10.13"} << "error"
+            << "error";
+    }
+
+    void statusJsonTellsWhatEachCardShows()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, status);
+        QFETCH(QStringList, ip);
+        QFETCH(QString, local);
+        QFETCH(QString, remote);
+        const Json list = runJson({QStringLiteral("status"), QStringLiteral("--json")});
+        QCOMPARE(list.size(), size_t(m_account->cameras.size()));
+        const Json *card = findTitled(list, title);
+        QVERIFY(card);
+        QCOMPARE(keysOf(*card),
+            (QStringList{"title", "status", "ip", "localConnection", "remoteConnection"}));
+        QCOMPARE(card->at("status"), status.toStdString());
+        if (ip.isEmpty()) {
+            QVERIFY(card->at("ip").is_null());
+        } else {
+            QVERIFY2(ip.contains(QString::fromStdString(card->at("ip").get<std::string>())),
+                card->dump().c_str());
+        }
+        QCOMPARE(card->at("localConnection"), local.toStdString());
+        QCOMPARE(card->at("remoteConnection"), remote.toStdString());
+    }
+
+    void statusOfTitledCamerasInListOrder()
+    {
+        const CliResult result = m_cli.run(
+            {QStringLiteral("status"), QStringLiteral("Silo"), QStringLiteral("Dépôt distant")});
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        QCOMPARE(result.outLines(),
+            (QStringList{
+                QStringLiteral("Dépôt distant\tConnectée par internet\t127.0.20.11\terror\ttrue"),
+                QStringLiteral("Silo\tNon connectée\t127.0.10.13\terror\terror")}));
+        // Only the cameras asked for were checked.
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
+            const QString server = event.value(QStringLiteral("server")).toString();
+            QVERIFY2(server == QLatin1String("support") || server == QLatin1String("merrow-wan")
+                    || server == QLatin1String("tarsel-other-mac"),
+                qPrintable(server));
+        }
+
+        const CliResult unknown
+            = m_cli.run({QStringLiteral("status"), QStringLiteral("Nulle part")});
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY(unknown.err.contains(QStringLiteral("Nulle part")));
+    }
+
+    void controlRunsEachOperationInTurn_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("Grendo, every line supported")
+            << QStringLiteral("Hangar")
+            << QByteArray("auto\npanRight\n\nzoomMinus\nbackward\nstop\n")
+            << QStringList(5, QStringLiteral("ok")) << 0;
+        QTest::newRow("Fennor lacks pan and relays")
+            << QStringLiteral("Portail") << QByteArray("panLeft\nlightOn\ntoggleRelay 0\n")
+            << QStringList{"error: not supported", "ok", "error: not supported"} << 1;
+        QTest::newRow("preset out of range")
+            << QStringLiteral("Entrée principale") << QByteArray("goToPreset 7\nsetPreset 6")
+            << QStringList{"error: goToPreset takes one number from 0 to 6", "ok"} << 1;
+        QTest::newRow("unknown operation")
+            << QStringLiteral("Hangar") << QByteArray("fly\nwait 10\n")
+            << QStringList{"error: unknown operation: fly", "ok"} << 1;
+    }
+
+    void controlRunsEachOperationInTurn()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, output);
+        QFETCH(int, exitCode);
+        const CliResult result = m_cli.run({QStringLiteral("control"), title}, input);
+        QVERIFY2(result.finished, qPrintable(describe(result)));
+        QCOMPARE(result.outLines(), output);
+        QCOMPARE(result.exitCode, exitCode);
+    }
+
+    void controlOpensAndLeavesAsTheCameraView_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("lightSwitchedOff");
+        QTest::addColumn<bool>("powerAfter");
+        QTest::newRow("Grendo leaves its light alone")
+            << QStringLiteral("Hangar") << QByteArray("forward\n") << false << false;
+        QTest::newRow("Vorel on a P7304 switches it off")
+            << QStringLiteral("Atelier A") << QByteArray("lightOn\npanLeft\n") << true << false;
+        // A Pardex controller has no power command.
+        QTest::newRow("Pardex switches it off")
+            << QStringLiteral("Serre") << QByteArray("lightOn\nforward\n") << true << true;
+    }
+
+    void controlOpensAndLeavesAsTheCameraView()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, input);
+        QFETCH(bool, lightSwitchedOff);
+        QFETCH(bool, powerAfter);
+        const bool lightBefore = m_sim->cameraState(title)->light;
+        const CliResult result = m_cli.run({QStringLiteral("control"), title}, input);
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
+        QVERIFY(camera);
+        QCOMPARE(camera->light, lightSwitchedOff ? false : lightBefore);
+        QCOMPARE(camera->railDirection, 0);
+        QCOMPARE(camera->movement, QString());
+        QCOMPARE(camera->power, powerAfter);
+        QVERIFY(camera->commandCount > 0);
+    }
+
+    void controlMomentaryRelayFallsBack()
+    {
+        // The start reads relays 0 and 1; the push-button relay goes back off by itself, even
+        // when the input ends right after the toggle.
+        const QByteArray input = "checkRelay 0\ntoggleRelay 0\nwait 1300\ncheckRelay 0\n"
+                                 "toggleRelay 1\n";
+        const CliResult result
+            = m_cli.run({QStringLiteral("control"), QStringLiteral("Parking Nord")}, input);
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        QCOMPARE(result.outLines(),
+            (QStringList{"relays: false false unset unset", "ok", "ok", "ok",
+                "relays: false false unset unset", "ok", "ok"}));
+        QCOMPARE(m_sim->ioPortActive(QStringLiteral("korvel"), 0), false);
+        QCOMPARE(m_sim->ioPortActive(QStringLiteral("korvel"), 1), false);
+        QStringList switches;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
+            if (event.value(QStringLiteral("path")).toString().endsWith(QLatin1String("port.cgi")))
+                switches << event.value(QStringLiteral("query")).toString();
+        }
+        QCOMPARE(switches.size(), 4);
+        QCOMPARE(m_sim->cameraState(QStringLiteral("Parking Nord"))->power, false);
+    }
+
+    void controlRefusesAnUnreachableCamera_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("serverId");
+        QTest::newRow("answers nowhere")
+            << QStringLiteral("Chantier Est") << QStringLiteral("sellic-offline");
+        QTest::newRow("another MAC address")
+            << QStringLiteral("Silo") << QStringLiteral("tarsel-other-mac");
+    }
+
+    void controlRefusesAnUnreachableCamera()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, serverId);
+        const CliResult result = m_cli.run({QStringLiteral("control"), title}, "on\n");
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err, QStringLiteral("error: Camera not reachable\n"));
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(framesTo(serverId), 0);
+        QVERIFY(m_sim->events(QStringLiteral("tcp")).isEmpty());
+    }
+
+    void urlMasksThePassword_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("stored quality, masked")
+            << QStringList{"Parking Nord"} << QStringLiteral("rtsp://operateur:***@127.0.")
+            << QString();
+        QTest::newRow("revealed") << QStringList{"Parking Nord", "--reveal"}
+                                  << QStringLiteral("rtsp://operateur:cam-2468@127.0.")
+                                  << QString();
+        QTest::newRow("camera 2 of a P7304")
+            << QStringList{"Atelier B", "low"} << QStringLiteral("rtsp://operateur:***@127.0.")
+            << QStringLiteral("&camera=2");
+        QTest::newRow("Pardex controller's own login")
+            << QStringList{"Serre", "medium"} << QStringLiteral("rtsp://admin:***@127.0.")
+            << QString();
+    }
+
+    void urlMasksThePassword()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        const CliResult result = m_cli.run(QStringList{QStringLiteral("url")} + arguments);
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        const QString address = result.out.trimmed();
+        QVERIFY2(address.startsWith(prefix), qPrintable(address));
+        QVERIFY2(address.endsWith(suffix), qPrintable(address));
+        if (!arguments.contains(QStringLiteral("--reveal"))) {
+            QVERIFY(!result.out.contains(m_account->cameraPassword));
+            QVERIFY(!result.out.contains(m_sim->scenario().pardexPassword));
+        }
+        // Asking for the address neither prepares nor switches the camera.
+        QVERIFY(m_sim->events(QStringLiteral("frame")).isEmpty());
+    }
+
+    void urlOfAMissingCamera()
+    {
+        const CliResult result = m_cli.run(
+            {QStringLiteral("url"), QStringLiteral("Hangar"), QStringLiteral("--index"), "1"});
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(result.out.isEmpty());
+        QVERIFY(result.err.startsWith(QStringLiteral("error: ")));
+    }
+};
+
+ORVANTO_TEST_MAIN(TestCliCameras)
+#include "tst_cli_cameras.moc"

@@ -1,0 +1,89 @@
+#pragma once
+
+// Runs the real orvanto-cli against an in-process simulator: the child gets a data and config
+// directory of its own, the session's D-Bus (so the vault), and the simulator's support site.
+
+#include "data/store/key_value_store.h"
+#include "support/run_task.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <optional>
+
+struct CliResult
+{
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+class CliRunner
+{
+public:
+    static QString program() { return QStringLiteral(ORVANTO_BINARY_DIR "/src/cli/orvanto-cli"); }
+
+    void setSupportSite(const QUrl &url) { m_supportSite = url; }
+
+    /// Waits in an event loop, since the simulator answering the child lives in this process.
+    CliResult run(
+        const QStringList &arguments, const QByteArray &input = {}, int timeoutMs = 30000) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &key : env.keys()) {
+            if (key.startsWith(QLatin1String("ORVANTO_")))
+                env.remove(key);
+        }
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("ORVANTO_SUPPORT_SITE"), m_supportSite.toString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        process.start(program(), arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        loop.exec();
+        CliResult result;
+        result.finished = process.state() == QProcess::NotRunning
+            && process.exitStatus() == QProcess::NormalExit
+            && process.error() != QProcess::FailedToStart;
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    /// What the child's store holds under `key` (file or vault), read afresh.
+    std::optional<QString> storedEntry(const QString &key) const
+    {
+        KeyValueStore store(m_dir.filePath(QStringLiteral("data/orvanto-plus/store.json")),
+            SecretStore(QStringLiteral("orvanto-plus")));
+        return runTask(store.read(key));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QUrl m_supportSite;
+};
+
+inline QString describe(const CliResult &result)
+{
+    return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3")
+        .arg(result.exitCode)
+        .arg(result.out, result.err);
+}
