@@ -6,6 +6,9 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <iterator>
+
 namespace sim {
 
 namespace {
@@ -368,6 +371,104 @@ Scenario Scenario::demo()
         demoCamera(QStringLiteral("Silo"), QStringLiteral("TARSEL-HD"),
                    QStringLiteral("tarsel-other-mac"), plain),
     };
+
+    Scenario s;
+    s.accounts = {a};
+    return s;
+}
+
+Scenario Scenario::largeSite(int cameraCount)
+{
+    if (cameraCount < 1 || cameraCount > kLargeSiteMaxCameras)
+        throw ScenarioError(QStringLiteral("a large site has 1 to %1 cameras, not %2")
+                                .arg(kLargeSiteMaxCameras)
+                                .arg(cameraCount)
+                                .toStdString());
+    AccountConfig a;
+    a.login = QStringLiteral("site");
+    a.email = QStringLiteral("site@orvanto.test");
+    a.password = QStringLiteral("site-orvanto");
+    a.customerId = QStringLiteral("2001");
+    a.cameraLogin = QStringLiteral("operateur");
+    a.cameraPassword = QStringLiteral("cam-2468");
+    a.cookieName = QStringLiteral("wordpress_logged_in_5a7e0c");
+    a.cookieValue = QStringLiteral("site%7C1767225600%7Cq8Zt3P%7C4c9a2f");
+
+    // A block of 20 cameras on 11 servers, repeated: most answer at both addresses, a few at one
+    // only, one reports another MAC address, one is switched off (connections refused) and one
+    // accepts connections but never answers, as unreachable sites tend to.
+    enum class Role { Shared, Pardex, LanOnly, WanOnly, OtherMac, Offline, Silent };
+    struct Slot
+    {
+        Role role;
+        int cameras;
+    };
+    static const Slot kBlock[] = {
+        {Role::Shared, 4},   {Role::Pardex, 1},  {Role::Shared, 4},  {Role::LanOnly, 1},
+        {Role::Pardex, 1},   {Role::OtherMac, 1}, {Role::Shared, 4}, {Role::WanOnly, 1},
+        {Role::Offline, 1},  {Role::Pardex, 1},  {Role::Silent, 1},
+    };
+    static const QStringList kSharedTypes{QStringLiteral("Vorel"), QStringLiteral("TARSEL"),
+                                          QStringLiteral("Korvel"), QStringLiteral("Pellam")};
+    const int width = int(QString::number(cameraCount).size());
+    const auto macOf = [](const char *prefix, int index) {
+        return QString::fromLatin1(prefix)
+            + QStringLiteral("%1:%2:%3")
+                  .arg((index >> 16) & 0xff, 2, 16, QLatin1Char('0'))
+                  .arg((index >> 8) & 0xff, 2, 16, QLatin1Char('0'))
+                  .arg(index & 0xff, 2, 16, QLatin1Char('0'));
+    };
+
+    int placed = 0;
+    for (int index = 0; placed < cameraCount; ++index) {
+        const Slot &slot = kBlock[index % int(std::size(kBlock))];
+        ServerConfig server;
+        server.id = QStringLiteral("site-%1").arg(index);
+        server.lanAddress = QStringLiteral("127.64.%1.%2").arg(index / 250).arg(index % 250 + 1);
+        server.wanAddress = QStringLiteral("127.65.%1.%2").arg(index / 250).arg(index % 250 + 1);
+        server.productNumber = slot.cameras > 1 ? QStringLiteral("P7214") : QStringLiteral("M7001");
+        server.mac = macOf("00:40:8C:", index).toUpper();
+        switch (slot.role) {
+        case Role::Shared:
+            break;
+        case Role::Pardex:
+            server.kind = ServerConfig::Kind::Pardex;
+            server.productNumber.clear();
+            server.firmwareVersion.clear();
+            server.mac = macOf("00:1a:2b:", index);
+            break;
+        case Role::LanOnly:
+            server.answersAtWan = false;
+            break;
+        case Role::WanOnly:
+            server.answersAtLan = false;
+            break;
+        case Role::OtherMac:
+            server.reportedMac = macOf("00:40:8C:", index ^ 0xffffff).toUpper();
+            break;
+        case Role::Offline:
+            server.answersAtLan = server.answersAtWan = false;
+            break;
+        case Role::Silent:
+            server.fault = Fault::neverAnswer();
+            break;
+        }
+        const int count = std::min(slot.cameras, cameraCount - placed);
+        for (int number = 1; number <= count; ++number) {
+            ++placed;
+            CameraConfig c;
+            c.title = QStringLiteral("Site camera %1").arg(placed, width, 10, QLatin1Char('0'));
+            c.type = slot.role == Role::Pardex ? QStringLiteral("Pardex1")
+                : slot.cameras > 1             ? kSharedTypes.at(number - 1)
+                                               : QStringLiteral("TARSEL");
+            c.relayType = placed % 2 ? QStringLiteral("Poussoir") : QStringLiteral("Interrupteur");
+            c.cameraNumber = number;
+            c.serverId = server.id;
+            c.link = QStringLiteral("https://www.orvanto.example/cameras/site-%1").arg(placed);
+            a.cameras.append(c);
+        }
+        a.servers.append(server);
+    }
 
     Scenario s;
     s.accounts = {a};

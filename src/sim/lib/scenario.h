@@ -89,6 +89,10 @@ struct Scenario
 
     /// One account covering every family of controls; see the executable's --help.
     static Scenario demo();
+    /// One account with `cameraCount` cameras (1 to kLargeSiteMaxCameras) in the mix of a real
+    /// site list; see the executable's --help. Throws ScenarioError outside that range.
+    static Scenario largeSite(int cameraCount);
+    static constexpr int kLargeSiteMaxCameras = 10000;
     /// Throws ScenarioError on malformed JSON, a missing or ill-typed field, an unknown server.
     static Scenario fromJson(const QByteArray &json);
     QByteArray toJson() const;

@@ -26,6 +26,13 @@ VorelRail on one P7304 server (cameras 1 and 2), TESSIL, Grendo, Fennor, FennorI
 Pardex1, a Merrow that answers only at its internet address, a SellicIPHD that answers nowhere,
 and a TARSEL-HD whose server reports another MAC address. --print-demo writes it as JSON.
 
+Large site (--cameras N, 1 to 10000): account "site" (or "site@orvanto.test"), password
+"site-orvanto", camera servers' login as in the demo. The cameras come in blocks of 20 on 11
+servers, lan 127.64.x.y and wan 127.65.x.y: 12 on three 4-camera Axis servers, 3 on Pardex
+controllers, and 5 on single-camera Axis servers: one answering only at its lan, one only at its
+wan, one reporting another MAC address, one refusing connections, one that never answers.
+--print-scenario writes it as JSON.
+
 Scenario file (--scenario FILE), JSON:
 {
   "pardexControllerCredentials": {"login": "admin", "password": "kt20481937"},
@@ -70,6 +77,12 @@ int runCli(int argc, char **argv)
                                   QStringLiteral("Serve the built-in demo scenario."));
     const QCommandLineOption printDemo(QStringLiteral("print-demo"),
                                        QStringLiteral("Print the demo scenario as JSON and exit."));
+    const QCommandLineOption cameras(
+        QStringLiteral("cameras"),
+        QStringLiteral("Serve a large site of N cameras (see below)."), QStringLiteral("N"));
+    const QCommandLineOption printScenario(
+        QStringLiteral("print-scenario"),
+        QStringLiteral("With --cameras: print that scenario as JSON and exit."));
     const QCommandLineOption scenarioFile(QStringLiteral("scenario"),
                                           QStringLiteral("Serve the scenario in FILE."),
                                           QStringLiteral("FILE"));
@@ -94,8 +107,8 @@ int runCli(int argc, char **argv)
                                       QStringLiteral("FILE"));
     const QCommandLineOption noRtsp(QStringLiteral("no-rtsp"),
                                     QStringLiteral("Serve no video streams."));
-    parser.addOptions({demo, printDemo, scenarioFile, supportPort, httpsPort, controlPort, caFile,
-                       eventLog, noRtsp});
+    parser.addOptions({demo, printDemo, cameras, printScenario, scenarioFile, supportPort,
+                       httpsPort, controlPort, caFile, eventLog, noRtsp});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -119,8 +132,23 @@ int runCli(int argc, char **argv)
         }
     } else if (parser.isSet(demo)) {
         scenario = Scenario::demo();
+    } else if (parser.isSet(cameras)) {
+        bool ok = false;
+        const int count = parser.value(cameras).toInt(&ok);
+        try {
+            if (!ok)
+                throw ScenarioError("--cameras takes a number");
+            scenario = Scenario::largeSite(count);
+        } catch (const ScenarioError &e) {
+            err << "orvanto-sim: " << e.what() << "\n";
+            return 2;
+        }
+        if (parser.isSet(printScenario)) {
+            out << scenario.toJson();
+            return 0;
+        }
     } else {
-        err << "orvanto-sim: give --demo or --scenario FILE (see --help)\n";
+        err << "orvanto-sim: give --demo, --cameras N or --scenario FILE (see --help)\n";
         return 2;
     }
     const auto port = [&](const QCommandLineOption &option, quint16 *value) {
