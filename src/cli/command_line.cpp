@@ -12,6 +12,7 @@ struct CommandSpec
     const char *name;
     const char *syntax;
     const char *description;
+    const char *argumentsHelp;
     int minArguments;
     int maxArguments; // -1: any number
     bool json;
@@ -23,27 +24,28 @@ constexpr CommandSpec kCommands[] = {
     {"login", "login IDENTIFIER",
         "Signs in to the support site as IDENTIFIER and stores the sign-in. The password is the "
         "first line of standard input, or is asked for without echo on a terminal.",
-        1, 1, false, false, false},
+        "IDENTIFIER: the support site's login or e-mail address.", 1, 1, false, false, false},
     {"logout", "logout", "Removes every stored entry: the sign-in, the offline copy, preferences.",
-        0, 0, false, false, false},
+        "No arguments.", 0, 0, false, false, false},
     {"cameras", "cameras",
-        "Fetches the cameras (the offline copy when the site cannot be reached) and lists them.", 0,
-        0, true, false, false},
+        "Fetches the cameras (the offline copy when the site cannot be reached) and lists them.",
+        "No arguments.", 0, 0, true, false, false},
     {"status", "status [TITLE...]",
         "Checks every camera (or those titled) on the local network and over the internet, as the "
         "cameras list does, and prints what each card would show.",
-        0, -1, true, false, false},
+        "TITLE: only the cameras of these titles.", 0, -1, true, false, false},
     {"control", "control TITLE",
         "Opens the camera as a tap on its card would, then runs one operation per line of standard "
         "input: on, off, panLeft, panRight, tiltUp, tiltDown, zoomPlus, zoomMinus, forward, "
         "backward, stop, lightOn, lightOff, auto, stopCommandLoop, goToPreset N, setPreset N "
-        "(N from 0 to 6), toggleRelay N, checkRelay N, restartServer, wait MS. Leaves the camera "
+        "(N from 0 to 6), toggleRelay N, checkRelay N (N 0 or 1), restartServer, wait MS. Leaves "
+        "the camera "
         "as its view does at the end of the input.",
-        1, 1, false, true, false},
+        "TITLE: the camera's title, as the cameras command lists it.", 1, 1, false, true, false},
     {"url", "url TITLE [low|medium|high|extreme]",
         "Prints the camera's video stream address at that quality (by default the stored one), "
         "its password masked.",
-        1, 2, false, true, true},
+        "TITLE: the camera's title; then the stream quality.", 1, 2, false, true, true},
 };
 
 const CommandSpec *findCommand(const QString &name)
@@ -138,7 +140,8 @@ void CommandLine::parse(const QStringList &arguments)
         parser.addOption(index);
     if (spec->reveal)
         parser.addOption(reveal);
-    parser.addPositionalArgument(QLatin1String(spec->name), QString(), QLatin1String(spec->syntax));
+    parser.addPositionalArgument(
+        QLatin1String(spec->name), QLatin1String(spec->argumentsHelp), QLatin1String(spec->syntax));
     if (!parser.parse(leading + positional.mid(1)))
         return usageError(
             QStringLiteral("%1: %2").arg(QLatin1String(spec->name), parser.errorText()));
