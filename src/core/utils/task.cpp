@@ -2,6 +2,10 @@
 
 #include "exceptions/orvanto_error.h"
 
+#include <QScopeGuard>
+
+#include <atomic>
+
 Q_LOGGING_CATEGORY(lcUnhandled, "orvanto.unhandled")
 
 QString describeException(std::exception_ptr error)
@@ -18,8 +22,12 @@ QString describeException(std::exception_ptr error)
 }
 
 namespace {
+std::atomic<int> detachedTasks{0};
+
 QCoro::Task<> runReported(QCoro::Task<> task)
 {
+    ++detachedTasks;
+    const auto done = qScopeGuard([] { --detachedTasks; });
     try {
         co_await std::move(task);
     } catch (...) {
@@ -32,4 +40,9 @@ void fireAndForget(QCoro::Task<> task)
 {
     // The wrapper starts eagerly and owns the task; dropping its handle is safe because it never throws.
     runReported(std::move(task));
+}
+
+int runningDetachedTasks()
+{
+    return detachedTasks;
 }
