@@ -229,6 +229,7 @@ QCoro::Task<int> CliCommands::control(QString title, int index)
     bool failed = false;
     try {
         co_await activateCamera(view, *credentials, user->state(), RelayChecks::awaited);
+        co_await settleDetachedTasks();
     } catch (...) {
         fail(describeException(std::current_exception()));
         failed = true;
@@ -250,6 +251,7 @@ QCoro::Task<int> CliCommands::control(QString title, int index)
         fail(QStringLiteral("leaving the camera: ") + describeException(std::current_exception()));
         failed = true;
     }
+    co_await settleDetachedTasks();
     co_return failed ? 1 : 0;
 }
 

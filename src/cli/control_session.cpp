@@ -57,6 +57,14 @@ void requireNoArgument(const QString &name, const QStringList &arguments)
 
 } // namespace
 
+QCoro::Task<> settleDetachedTasks(std::chrono::milliseconds limit)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (runningDetachedTasks() > 0 && !elapsed.hasExpired(limit.count()))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+}
+
 ControlSession::ControlSession(Console &console, CameraViewModel *viewModel, UserViewModel *user)
     : m_console(console)
     , m_viewModel(viewModel)
@@ -71,10 +79,15 @@ QCoro::Task<bool> ControlSession::run(QString line)
     if (words.isEmpty())
         co_return true;
     const QString name = words.takeFirst();
+    std::exception_ptr failure;
     try {
         co_await perform(name, words);
     } catch (...) {
-        m_console.out(QStringLiteral("error: ") + describeException(std::current_exception()));
+        failure = std::current_exception();
+    }
+    co_await settleDetachedTasks();
+    if (failure) {
+        m_console.out(QStringLiteral("error: ") + describeException(failure));
         co_return false;
     }
     m_console.out(QStringLiteral("ok"));

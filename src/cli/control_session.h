@@ -7,9 +7,16 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
+
 class CameraViewModel;
 class Console;
 class UserViewModel;
+
+/// Lets the work that operations start without waiting for it (relay and I/O-port requests, the
+/// switch-on of init) finish, for at most `limit`: a program that goes on or ends right after would
+/// otherwise reorder or drop it.
+QCoro::Task<> settleDetachedTasks(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 /// Runs the operations of `orvanto-cli control` on an opened camera, one line at a time.
 class ControlSession
