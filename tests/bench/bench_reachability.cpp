@@ -435,18 +435,26 @@ int run(const Options &options)
             "The checks' first step alone: reads of the support-site record", vault, checks, false);
         std::printf("failed reads: %d of %d\n", failed, checks);
 
-        QMap<QString, int> reasons;
+        std::vector<QMap<QString, int>> reasons(std::size_t(options.rounds));
         std::vector<RoundFigures> steps;
-        waitUntil(schedule, schedule.elapsed() + options.intervalMs);
-        steps.push_back(measureRound(probe, simPid, checks, [&](const auto &ended) {
-            for (const auto &camera : cameras) {
-                fireAndForget(diagnosedCheck(camera, false, user, &reasons, ended));
-                fireAndForget(diagnosedCheck(camera, true, user, &reasons, ended));
-            }
-        }));
+        const qint64 base = schedule.elapsed() + options.intervalMs;
+        for (int round = 0; round < options.rounds; ++round) {
+            const bool onTime = waitUntil(schedule, base + qint64(round) * options.intervalMs);
+            QMap<QString, int> *tally = &reasons[std::size_t(round)];
+            steps.push_back(measureRound(probe, simPid, checks, [&](const auto &ended) {
+                for (const auto &camera : cameras) {
+                    fireAndForget(diagnosedCheck(camera, false, user, tally, ended));
+                    fireAndForget(diagnosedCheck(camera, true, user, tally, ended));
+                }
+            }));
+            steps.back().late = !onTime;
+        }
         printTable("The checks' steps, failures kept", steps, checks, false);
-        for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
-            std::printf("%6d  %s\n", it.value(), qPrintable(it.key()));
+        for (std::size_t round = 0; round < reasons.size(); ++round) {
+            std::printf("round %zu:\n", round + 1);
+            for (auto it = reasons[round].cbegin(); it != reasons[round].cend(); ++it)
+                std::printf("%6d  %s\n", it.value(), qPrintable(it.key()));
+        }
     }
 
     try {
