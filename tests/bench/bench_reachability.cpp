@@ -26,6 +26,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -127,6 +128,7 @@ struct RoundFigures
     double mainCpuMs = 0; // its main (user interface) thread
     double simCpuMs = 0; // the simulator process, for scale
     double stallMs = 0;
+    int openFiles = 0; // this process's descriptors at the end: sockets kept alive, mostly
     int localOk = 0;
     int remoteOk = 0;
     bool late = false; // the round began after its 10-second tick: the previous one ran over
@@ -159,6 +161,10 @@ RoundFigures measureRound(StallProbe &probe, qint64 simPid, int total,
     figures.mainCpuMs = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0) * 1e3;
     figures.simCpuMs = (processCpuSeconds(simPid) - sim0) * 1e3;
     figures.stallMs = probe.longestStallMs();
+    // Sockets are links to nothing: only QDir::System lists them.
+    figures.openFiles = int(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
     return figures;
 }
 
@@ -251,12 +257,12 @@ void printTable(
 {
     std::printf("\n%s\n", title);
     std::printf("round  checks  start ms  wall ms  CPU ms  main-thread CPU ms  longest stall ms"
-                "  sim CPU ms%s\n",
+                "  sim CPU ms  open files%s\n",
         withOutcomes ? "  local ok  remote ok" : "");
     for (std::size_t i = 0; i < rounds.size(); ++i) {
         const RoundFigures &r = rounds[i];
-        std::printf("%5zu  %6d  %8.1f  %7.0f  %6.0f  %18.0f  %16.1f  %10.0f", i + 1, checks,
-            r.startMs, r.wallMs, r.cpuMs, r.mainCpuMs, r.stallMs, r.simCpuMs);
+        std::printf("%5zu  %6d  %8.1f  %7.0f  %6.0f  %18.0f  %16.1f  %10.0f  %10d", i + 1, checks,
+            r.startMs, r.wallMs, r.cpuMs, r.mainCpuMs, r.stallMs, r.simCpuMs, r.openFiles);
         if (withOutcomes)
             std::printf("  %8d  %9d", r.localOk, r.remoteOk);
         std::printf("%s\n", r.late ? "  (began late: the previous round ran over)" : "");
