@@ -123,6 +123,31 @@ private Q_SLOTS:
         runTask(store.removeAll());
     }
 
+    void aBurstOfVaultReadsAllAnswer()
+    {
+        // A site's cameras all read the sign-in record at the same instant. With a one-second
+        // vault deadline, 2,000 separate vault jobs would queue past it.
+        QTemporaryDir dir;
+        KeyValueStore store(dir.filePath(QStringLiteral("store.json")), SecretStore(kService, 1s));
+        const QString key = QStringLiteral("helpdeskCredentials");
+        runTask(store.write(key, QStringLiteral("cookie-old")));
+        std::vector<QCoro::Task<std::optional<QString>>> reads;
+        for (int i = 0; i < 2000; ++i)
+            reads.push_back(store.read(key));
+        // A read asked for after a write sees the new text, even while older reads run.
+        runTask(store.write(key, QStringLiteral("cookie-new")));
+        QCOMPARE(runTask(store.read(key)), std::optional<QString>(QStringLiteral("cookie-new")));
+        int answered = 0;
+        for (auto &read : reads) {
+            const std::optional<QString> value = runTask(std::move(read));
+            answered
+                += value == QStringLiteral("cookie-old") || value == QStringLiteral("cookie-new");
+        }
+        QCOMPARE(answered, 2000);
+        runTask(store.removeAll());
+        QCOMPARE(runTask(store.read(key)), std::nullopt);
+    }
+
     void removeAllRemovesEveryEntry()
     {
         QTemporaryDir dir;

@@ -12,9 +12,24 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <QCoro/QCoroSignal>
+
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcStore, "orvanto.store")
+
+/// One vault read that several readers wait for.
+class SharedSecretRead : public QObject
+{
+    Q_OBJECT
+public:
+    bool done = false;
+    std::optional<QString> value;
+    std::exception_ptr error;
+
+Q_SIGNALS:
+    void finished();
+};
 
 namespace {
 const QString kCredentials = QStringLiteral("credentials");
@@ -120,7 +135,7 @@ void KeyValueStore::save(const QMap<QString, QString> &values)
 QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key)
 {
     if (isSecretKey(key))
-        co_return co_await m_secrets.read(key);
+        co_return co_await readSecret(std::move(key));
     ensureLoaded();
     const auto it = m_values.constFind(key);
     if (it == m_values.cend())
@@ -128,9 +143,39 @@ QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key)
     co_return *it;
 }
 
+QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key)
+{
+    // Kept alive by every reader, whatever happens to the map meanwhile.
+    std::shared_ptr<SharedSecretRead> shared;
+    if (const auto it = m_secretReads.find(key); it != m_secretReads.end()) {
+        shared = it->second;
+        if (!shared->done)
+            co_await qCoro(shared.get(), &SharedSecretRead::finished);
+    } else {
+        shared = std::make_shared<SharedSecretRead>();
+        m_secretReads.emplace(key, shared);
+        try {
+            shared->value = co_await m_secrets.read(key);
+        } catch (...) {
+            shared->error = std::current_exception();
+        }
+        if (const auto it = m_secretReads.find(key);
+            it != m_secretReads.end() && it->second == shared)
+            m_secretReads.erase(it);
+        shared->done = true;
+        Q_EMIT shared->finished();
+    }
+    if (shared->error)
+        std::rethrow_exception(shared->error);
+    // A copy: QCoro 0.8 moves from a returned lvalue, which would empty it for the other readers.
+    std::optional<QString> value = shared->value;
+    co_return value;
+}
+
 QCoro::Task<> KeyValueStore::write(QString key, QString value)
 {
     if (isSecretKey(key)) {
+        m_secretReads.erase(key);
         co_await m_secrets.write(key, value);
         co_return;
     }
@@ -144,6 +189,7 @@ QCoro::Task<> KeyValueStore::write(QString key, QString value)
 QCoro::Task<> KeyValueStore::remove(QString key)
 {
     if (isSecretKey(key)) {
+        m_secretReads.erase(key);
         co_await m_secrets.remove(key);
         co_return;
     }
@@ -168,6 +214,7 @@ QCoro::Task<> KeyValueStore::removeAll()
         failure = std::current_exception();
     }
     for (const QString &key : {kCredentials, kHelpdeskCredentials}) {
+        m_secretReads.erase(key);
         try {
             co_await m_secrets.remove(key);
         } catch (...) {
@@ -178,3 +225,5 @@ QCoro::Task<> KeyValueStore::removeAll()
     if (failure)
         std::rethrow_exception(failure);
 }
+
+#include "key_value_store.moc"

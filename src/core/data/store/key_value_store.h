@@ -7,7 +7,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <map>
+#include <memory>
 #include <optional>
+
+class SharedSecretRead;
 
 /// The program's persistent key-value store of texts, one per operating-system user.
 ///
@@ -35,7 +39,9 @@ public:
     const QString &filePath() const { return m_filePath; }
     const SecretStore &secrets() const { return m_secrets; }
 
-    /// The stored text, or no value.
+    /// The stored text, or no value. Reads of a vault entry that overlap share one vault request:
+    /// the vault answers one job at a time, so a burst of reads would otherwise queue up and
+    /// run past their time-outs.
     QCoro::Task<std::optional<QString>> read(QString key);
     /// Completes once the value is on disk (or in the vault).
     QCoro::Task<> write(QString key, QString value);
@@ -45,6 +51,7 @@ public:
     QCoro::Task<> removeAll();
 
 private:
+    QCoro::Task<std::optional<QString>> readSecret(QString key);
     void ensureLoaded();
     void save(const QMap<QString, QString> &values);
     void setAside(const QString &reason);
@@ -55,4 +62,7 @@ private:
     /// Set when an unreadable file could not be moved aside: it must not be overwritten.
     QString m_blocked;
     QMap<QString, QString> m_values;
+    /// The vault read in flight per entry; a write or removal drops it, so that reads asked for
+    /// after the change do not get the older text.
+    std::map<QString, std::shared_ptr<SharedSecretRead>> m_secretReads;
 };
