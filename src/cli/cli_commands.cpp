@@ -3,6 +3,7 @@
 #include "camera_json.h"
 #include "control_session.h"
 #include "data/signin_repository/sign_repository.h"
+#include "exceptions/auth_exception.h"
 #include "model/camera_models/camera_axis.h"
 #include "utils/secret_mask.h"
 #include "utils/task.h"
@@ -95,6 +96,13 @@ QCoro::Task<const CameraList *> CliCommands::fetchCameras()
     co_await cameras->fetchCameras();
     if (cameras->state().hasError()) {
         m_console.err(QStringLiteral("Error: ") + describeException(cameras->state().error()));
+        try {
+            std::rethrow_exception(cameras->state().error());
+        } catch (const AuthException &) {
+            m_console.err(
+                QStringLiteral("Nobody is signed in: run \"orvanto-cli login IDENTIFIER\""));
+        } catch (...) {
+        }
         co_return nullptr;
     }
     co_return &cameras->state().value();

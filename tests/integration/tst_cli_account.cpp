@@ -191,7 +191,9 @@ private Q_SLOTS:
         m_sim->clearEvents();
         const CliResult cameras = m_cli.run({QStringLiteral("cameras")});
         QCOMPARE(cameras.exitCode, 1);
-        QVERIFY2(cameras.err.startsWith(QStringLiteral("Error: ")), qPrintable(cameras.err));
+        QVERIFY2(cameras.err.startsWith(QStringLiteral("Error: AuthException\n")),
+            qPrintable(cameras.err));
+        QVERIFY(cameras.err.contains(QStringLiteral("orvanto-cli login")));
         QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
     }
 };
