@@ -3,9 +3,8 @@
 //
 // At 100,000 items glibc hands the big buffers back to the system after each iteration, so every
 // run pays first-touch page faults again and the cost per item looks higher. The steady state,
-// with the memory kept:
-//   MALLOC_MMAP_THRESHOLD_=4000000000 MALLOC_TRIM_THRESHOLD_=4000000000 \
-//   MALLOC_TOP_PAD_=1000000000 bench_cameras_config --benchmark_min_time=6
+// with the memory kept: set MALLOC_MMAP_THRESHOLD_=4000000000, MALLOC_TRIM_THRESHOLD_=4000000000
+// and MALLOC_TOP_PAD_=1000000000 in the environment and pass --benchmark_min_time=6.
 #include "data/cameras_repository/cameras_repository.h"
 
 #include <QCoreApplication>
