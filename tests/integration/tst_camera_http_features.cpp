@@ -65,11 +65,11 @@ sim::Scenario scenario()
     account.cookieName = QStringLiteral("session");
     account.cookieValue = QStringLiteral("relays");
     account.servers = {server(QStringLiteral("p7304"), 1, QStringLiteral("P7304")),
-                       server(QStringLiteral("single"), 2, QStringLiteral("P7214")), pardex};
+        server(QStringLiteral("single"), 2, QStringLiteral("P7214")), pardex};
     account.cameras = {camera("Vorel 1", "Vorel", QStringLiteral("p7304"), 1),
-                       camera("Vorel 2", "QUIRO", QStringLiteral("p7304"), 2),
-                       camera("Fennor", "Fennor", QStringLiteral("single"), 1),
-                       camera("Controller", "Pardex1", QStringLiteral("pardex"), 1)};
+        camera("Vorel 2", "QUIRO", QStringLiteral("p7304"), 2),
+        camera("Fennor", "Fennor", QStringLiteral("single"), 1),
+        camera("Controller", "Pardex1", QStringLiteral("pardex"), 1)};
     sim::Scenario result;
     result.accounts = {account};
     return result;
@@ -97,7 +97,10 @@ private Q_SLOTS:
 private:
     std::shared_ptr<Camera> makeCamera(const QString &type, const QString &serverId, int number);
     void attachRelayControl(Camera &camera, const QString &serverId, const QString &password);
-    QStringList httpQueries(const QString &serverId) const;
+    QStringList httpQueries(const QString &serverId) const
+    {
+        return simfixture::httpQueries(*m_simulator, serverId);
+    }
 
     std::unique_ptr<sim::Simulator> m_simulator;
 };
@@ -116,31 +119,20 @@ void TestCameraHttpFeatures::init()
     simfixture::usePardexLoginOf(m_simulator->scenario());
 }
 
-std::shared_ptr<Camera> TestCameraHttpFeatures::makeCamera(const QString &type,
-                                                           const QString &serverId, int number)
+std::shared_ptr<Camera> TestCameraHttpFeatures::makeCamera(
+    const QString &type, const QString &serverId, int number)
 {
     return simfixture::cameraOnServer(m_simulator->scenario(), type, serverId, number);
 }
 
-void TestCameraHttpFeatures::attachRelayControl(Camera &camera, const QString &serverId,
-                                                const QString &password)
+void TestCameraHttpFeatures::attachRelayControl(
+    Camera &camera, const QString &serverId, const QString &password)
 {
     const sim::ServerConfig *config = m_simulator->scenario().server(serverId);
     auto *axis = camera.as<CameraAxis>();
     axis->setAxisServerModel(config->productNumber);
     axis->setAxisRelayControl(std::make_shared<AxisRelayControl>(
         config->wanAddress, config->webPort, Credentials{kLogin, password}));
-}
-
-QStringList TestCameraHttpFeatures::httpQueries(const QString &serverId) const
-{
-    QStringList queries;
-    for (const QJsonObject &event : m_simulator->events(QStringLiteral("http"))) {
-        if (event.value(QStringLiteral("server")).toString() == serverId)
-            queries << event.value(QStringLiteral("path")).toString() + QLatin1Char('?')
-                    + event.value(QStringLiteral("query")).toString();
-    }
-    return queries;
 }
 
 void TestCameraHttpFeatures::relays()
@@ -158,12 +150,12 @@ void TestCameraHttpFeatures::relays()
     QVERIFY(!runTask(relay->checkRelay(2)));
 
     QCOMPARE(httpQueries(QStringLiteral("p7304")),
-             (QStringList{
-                 QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=open"),
-                 QStringLiteral("/axis-cgi/io/port.cgi?check=3"),
-                 QStringLiteral("/axis-cgi/io/port.cgi?check=4"),
-                 QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=closed"),
-                 QStringLiteral("/axis-cgi/io/port.cgi?check=3")}));
+        (QStringList{
+            QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=open"),
+            QStringLiteral("/axis-cgi/io/port.cgi?check=3"),
+            QStringLiteral("/axis-cgi/io/port.cgi?check=4"),
+            QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I2.Output.Active=closed"),
+            QStringLiteral("/axis-cgi/io/port.cgi?check=3")}));
 }
 
 void TestCameraHttpFeatures::relayNeedsItsControl()
@@ -209,8 +201,8 @@ void TestCameraHttpFeatures::ioPortLights()
     const QString query
         = QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I%1.Output.Active=%2");
     QCOMPARE(httpQueries(QStringLiteral("single")),
-             (QStringList{query.arg(port).arg(QStringLiteral("open")),
-                          query.arg(port).arg(QStringLiteral("closed"))}));
+        (QStringList{query.arg(port).arg(QStringLiteral("open")),
+            query.arg(port).arg(QStringLiteral("closed"))}));
 }
 
 void TestCameraHttpFeatures::vorelLightOnlyOnP7304()
@@ -282,8 +274,8 @@ void TestCameraHttpFeatures::pardexCommands()
     QCOMPARE(event.value(QStringLiteral("path")).toString(), QStringLiteral("/act/p"));
     QCOMPARE(event.value(QStringLiteral("port")).toInt(), int(config->commandPort));
     QCOMPARE(event.value(QStringLiteral("body")).toString(), body);
-    QCOMPARE(event.value(QStringLiteral("contentType")).toString(),
-             QStringLiteral("application/json"));
+    QCOMPARE(
+        event.value(QStringLiteral("contentType")).toString(), QStringLiteral("application/json"));
     QVERIFY(event.value(QStringLiteral("authenticate"))
                 .toObject()
                 .value(QStringLiteral("valid"))
@@ -326,7 +318,7 @@ void TestCameraHttpFeatures::pardexFailures()
         QVERIFY(error.timedOut());
     }
     QVERIFY2(clock.elapsed() >= 1500 && clock.elapsed() < 5000,
-             qPrintable(QString::number(clock.elapsed())));
+        qPrintable(QString::number(clock.elapsed())));
 }
 
 ORVANTO_TEST_MAIN(TestCameraHttpFeatures)

@@ -22,54 +22,13 @@
 
 namespace {
 
-const Credentials kCameraLogin{QStringLiteral("viewer"), QStringLiteral("viewer-password")};
+using simfixture::signedIn;
 
-sim::ServerConfig server(const QString &id, int index, const QString &product)
-{
-    sim::ServerConfig s;
-    s.id = id;
-    s.productNumber = product;
-    s.mac = QStringLiteral("00:40:8c:ab:cd:%1").arg(index, 2, 10, QLatin1Char('0'));
-    s.lanAddress = QStringLiteral("127.0.61.%1").arg(index);
-    s.wanAddress = QStringLiteral("127.0.62.%1").arg(index);
-    return s;
-}
+const Credentials kCameraLogin = simfixture::cameraLogin();
 
 sim::Scenario scenario()
 {
-    sim::ServerConfig pardex = server(QStringLiteral("pardex"), 3, {});
-    pardex.kind = sim::ServerConfig::Kind::Pardex;
-    sim::AccountConfig account;
-    account.login = QStringLiteral("repo");
-    account.password = QStringLiteral("repo-password");
-    account.customerId = QStringLiteral("7");
-    account.cameraLogin = kCameraLogin.login;
-    account.cameraPassword = kCameraLogin.password;
-    account.cookieName = QStringLiteral("session");
-    account.cookieValue = QStringLiteral("repo-cookie");
-    account.servers = {server(QStringLiteral("p7304"), 1, QStringLiteral("P7304")),
-                       server(QStringLiteral("single"), 2, QStringLiteral("P7214")), pardex};
-    sim::CameraConfig vorel;
-    vorel.title = QStringLiteral("Vorel");
-    vorel.type = QStringLiteral("Vorel");
-    vorel.serverId = QStringLiteral("p7304");
-    sim::CameraConfig tarsel = vorel;
-    tarsel.title = QStringLiteral("Tarsel");
-    tarsel.type = QStringLiteral("TARSEL");
-    tarsel.serverId = QStringLiteral("single");
-    sim::CameraConfig controller = vorel;
-    controller.title = QStringLiteral("Controller");
-    controller.type = QStringLiteral("Pardex1");
-    controller.serverId = QStringLiteral("pardex");
-    account.cameras = {vorel, tarsel, controller};
-    sim::Scenario result;
-    result.accounts = {account};
-    return result;
-}
-
-UserState signedIn()
-{
-    return UserState{LoadState<Credentials>::ofValue(kCameraLogin), {}};
+    return simfixture::threeServerSite(61, QStringLiteral("repo"));
 }
 
 } // namespace
@@ -95,7 +54,10 @@ private Q_SLOTS:
 
 private:
     std::shared_ptr<Camera> makeCamera(const QString &type, const QString &serverId);
-    QList<QJsonObject> httpEvents(const QString &serverId) const;
+    QList<QJsonObject> httpEvents(const QString &serverId) const
+    {
+        return simfixture::httpEvents(*m_simulator, serverId);
+    }
 
     std::unique_ptr<sim::Simulator> m_simulator;
 };
@@ -114,20 +76,10 @@ void TestCameraRepository::init()
     simfixture::usePardexLoginOf(m_simulator->scenario());
 }
 
-std::shared_ptr<Camera> TestCameraRepository::makeCamera(const QString &type,
-                                                         const QString &serverId)
+std::shared_ptr<Camera> TestCameraRepository::makeCamera(
+    const QString &type, const QString &serverId)
 {
     return simfixture::cameraOnServer(m_simulator->scenario(), type, serverId);
-}
-
-QList<QJsonObject> TestCameraRepository::httpEvents(const QString &serverId) const
-{
-    QList<QJsonObject> events;
-    for (const QJsonObject &event : m_simulator->events(QStringLiteral("http"))) {
-        if (event.value(QStringLiteral("server")).toString() == serverId)
-            events << event;
-    }
-    return events;
 }
 
 void TestCameraRepository::initPreparesTheCamera()
@@ -136,8 +88,8 @@ void TestCameraRepository::initPreparesTheCamera()
     auto *axis = camera->as<CameraAxis>();
     QCOMPARE(relayOffset(*camera, 0), 0);
     const QString lan = m_simulator->scenario().server(QStringLiteral("p7304"))->lanAddress;
-    runTask(axis->init(kCameraLogin, CameraState::fromCamera(camera).copyWith({.ip = lan}),
-                       signedIn()));
+    runTask(axis->init(
+        kCameraLogin, CameraState::fromCamera(camera).copyWith({.ip = lan}), signedIn()));
     QCOMPARE(axis->axisServerFirmwareVersion(), std::optional<QString>(QStringLiteral("5.51")));
     QCOMPARE(axis->axisServerModel(), std::optional<QString>(QStringLiteral("P7304")));
     QVERIFY(axis->axisRelayControl());
@@ -158,8 +110,8 @@ void TestCameraRepository::initPreparesTheCamera()
     for (const QJsonObject &event : httpEvents(QStringLiteral("p7304")))
         groups << event.value(QStringLiteral("query")).toString();
     QCOMPARE(groups.mid(0, 2),
-             (QStringList{QStringLiteral("action=list&group=Properties.Firmware.Version"),
-                          QStringLiteral("action=list&group=root.Brand.ProdNbr")}));
+        (QStringList{QStringLiteral("action=list&group=Properties.Firmware.Version"),
+            QStringLiteral("action=list&group=root.Brand.ProdNbr")}));
 }
 
 void TestCameraRepository::initStopsAtTheFailingStep_data()
@@ -199,9 +151,8 @@ void TestCameraRepository::macAddress_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("Axis") << QStringLiteral("TARSEL") << QStringLiteral("single")
                           << QStringLiteral("00408CABCD02");
-    QTest::newRow("Pardex1 with Authorization") << QStringLiteral("Pardex1")
-                                                << QStringLiteral("pardex")
-                                                << QStringLiteral("00408CABCD03");
+    QTest::newRow("Pardex1 with Authorization")
+        << QStringLiteral("Pardex1") << QStringLiteral("pardex") << QStringLiteral("00408CABCD03");
     QTest::newRow("Pardex1Rail") << QStringLiteral("Pardex1Rail") << QStringLiteral("pardex")
                                  << QStringLiteral("00408CABCD03");
 }
@@ -212,9 +163,9 @@ void TestCameraRepository::macAddress()
     QFETCH(QString, serverId);
     QFETCH(QString, expected);
     const sim::ServerConfig *config = m_simulator->scenario().server(serverId);
-    QCOMPARE(runTask(CameraRepository().getMacAddress(config->wanAddress, config->webPort, type,
-                                                      signedIn())),
-             expected);
+    QCOMPARE(runTask(CameraRepository().getMacAddress(
+                 config->wanAddress, config->webPort, type, signedIn())),
+        expected);
     const QList<QJsonObject> events = httpEvents(serverId);
     QCOMPARE(events.size(), 1);
     QVERIFY(events.first()
@@ -240,13 +191,13 @@ void TestCameraRepository::noCredentials()
     };
     const QString noCredentials = QStringLiteral("No credentials");
     QCOMPARE(message(failureOf(CameraRepository().getAxisServerModel(*camera, state, none))),
-             noCredentials);
-    QCOMPARE(message(failureOf(
-                 CameraRepository().getAxisServerFirmwareVersion(*camera, state, none))),
-             noCredentials);
+        noCredentials);
+    QCOMPARE(
+        message(failureOf(CameraRepository().getAxisServerFirmwareVersion(*camera, state, none))),
+        noCredentials);
     QCOMPARE(message(failureOf(CameraRepository().getMacAddress(
                  camera->lan(), camera->webPort(), QStringLiteral("Pardex1"), none))),
-             noCredentials);
+        noCredentials);
     QVERIFY(m_simulator->events(QStringLiteral("http")).isEmpty());
 }
 
@@ -258,8 +209,8 @@ void TestCameraRepository::restart_data()
     QTest::newRow("Axis") << QStringLiteral("TARSEL") << QStringLiteral("single") << true;
     QTest::newRow("Axis without credentials")
         << QStringLiteral("TARSEL") << QStringLiteral("single") << false;
-    QTest::newRow("Pardex on webPort") << QStringLiteral("Pardex1") << QStringLiteral("pardex")
-                                       << true;
+    QTest::newRow("Pardex on webPort")
+        << QStringLiteral("Pardex1") << QStringLiteral("pardex") << true;
     QTest::newRow("Pardex without credentials")
         << QStringLiteral("Pardex1") << QStringLiteral("pardex") << false;
 }
@@ -281,8 +232,7 @@ void TestCameraRepository::restart()
     const QList<QJsonObject> events = httpEvents(serverId);
     QCOMPARE(events.size(), credentials ? 1 : 0);
     if (credentials) {
-        QCOMPARE(events.first().value(QStringLiteral("method")).toString(),
-                 QStringLiteral("POST"));
+        QCOMPARE(events.first().value(QStringLiteral("method")).toString(), QStringLiteral("POST"));
         QCOMPARE(events.first().value(QStringLiteral("port")).toInt(), int(camera->webPort()));
     }
 }
@@ -302,14 +252,13 @@ void TestCameraRepository::connectionCheck()
     QFETCH(bool, remote);
     QFETCH(int, status);
     const sim::AccountConfig &account = m_simulator->scenario().accounts.first();
-    runTask(KeyValueStore::instance().write(
-        QStringLiteral("helpdeskCredentials"),
+    runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
         HelpdeskCredentials{account.cookie(), account.customerId, account.login}.toString()));
     if (status != 200)
         m_simulator->setServerFault(QStringLiteral("single"), sim::Fault::withStatus(status));
     const auto camera = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"));
     QCoro::Task<> check = remote ? CameraRepository().remoteConnectionCheck(*camera)
-                              : CameraRepository().localConnectionCheck(*camera);
+                                 : CameraRepository().localConnectionCheck(*camera);
     const std::exception_ptr failure = failureOf(std::move(check));
     QCOMPARE(bool(failure), status != 200);
     const QList<QJsonObject> events = httpEvents(QStringLiteral("single"));
@@ -320,7 +269,7 @@ void TestCameraRepository::connectionCheck()
                  .toObject()
                  .value(QStringLiteral("account"))
                  .toString(),
-             account.login);
+        account.login);
 }
 
 ORVANTO_TEST_MAIN(TestCameraRepository)

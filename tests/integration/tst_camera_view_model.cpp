@@ -21,54 +21,13 @@
 
 namespace {
 
-const Credentials kCameraLogin{QStringLiteral("viewer"), QStringLiteral("viewer-password")};
+using simfixture::signedIn;
 
-sim::ServerConfig server(const QString &id, int index, const QString &product)
-{
-    sim::ServerConfig s;
-    s.id = id;
-    s.productNumber = product;
-    s.mac = QStringLiteral("00:40:8c:ab:cd:%1").arg(index, 2, 10, QLatin1Char('0'));
-    s.lanAddress = QStringLiteral("127.0.63.%1").arg(index);
-    s.wanAddress = QStringLiteral("127.0.64.%1").arg(index);
-    return s;
-}
+const Credentials kCameraLogin = simfixture::cameraLogin();
 
 sim::Scenario scenario()
 {
-    sim::ServerConfig pardex = server(QStringLiteral("pardex"), 3, {});
-    pardex.kind = sim::ServerConfig::Kind::Pardex;
-    sim::AccountConfig account;
-    account.login = QStringLiteral("viewmodel");
-    account.password = QStringLiteral("viewmodel-password");
-    account.customerId = QStringLiteral("9");
-    account.cameraLogin = kCameraLogin.login;
-    account.cameraPassword = kCameraLogin.password;
-    account.cookieName = QStringLiteral("session");
-    account.cookieValue = QStringLiteral("viewmodel-cookie");
-    account.servers = {server(QStringLiteral("p7304"), 1, QStringLiteral("P7304")),
-        server(QStringLiteral("single"), 2, QStringLiteral("P7214")), pardex};
-    sim::CameraConfig vorel;
-    vorel.title = QStringLiteral("Vorel");
-    vorel.type = QStringLiteral("Vorel");
-    vorel.serverId = QStringLiteral("p7304");
-    sim::CameraConfig tarsel = vorel;
-    tarsel.title = QStringLiteral("Tarsel");
-    tarsel.type = QStringLiteral("TARSEL");
-    tarsel.serverId = QStringLiteral("single");
-    sim::CameraConfig controller = vorel;
-    controller.title = QStringLiteral("Controller");
-    controller.type = QStringLiteral("Pardex1");
-    controller.serverId = QStringLiteral("pardex");
-    account.cameras = {vorel, tarsel, controller};
-    sim::Scenario result;
-    result.accounts = {account};
-    return result;
-}
-
-UserState signedIn()
-{
-    return UserState{LoadState<Credentials>::ofValue(kCameraLogin), {}};
+    return simfixture::threeServerSite(63, QStringLiteral("viewmodel"));
 }
 
 QString macOf(const sim::ServerConfig &config)
@@ -119,7 +78,10 @@ private:
         std::optional<QString> mac = std::nullopt);
     /// A view model whose Axis camera has been initialised at its lan, as the camera view does.
     std::unique_ptr<CameraViewModel> openedAxisCamera(const std::shared_ptr<Camera> &camera);
-    QStringList httpQueries(const QString &serverId) const;
+    QStringList httpQueries(const QString &serverId) const
+    {
+        return simfixture::httpQueries(*m_simulator, serverId);
+    }
 
     std::unique_ptr<sim::Simulator> m_simulator;
     QTemporaryDir m_dir;
@@ -160,17 +122,6 @@ std::unique_ptr<CameraViewModel> TestCameraViewModel::openedAxisCamera(
         CameraState::fromCamera(camera).copyWith({.ip = camera->lan()}));
     runTask(camera->as<CameraAxis>()->init(kCameraLogin, *state, signedIn()));
     return std::make_unique<CameraViewModel>(state);
-}
-
-QStringList TestCameraViewModel::httpQueries(const QString &serverId) const
-{
-    QStringList queries;
-    for (const QJsonObject &event : m_simulator->events(QStringLiteral("http"))) {
-        if (event.value(QStringLiteral("server")).toString() == serverId)
-            queries << event.value(QStringLiteral("path")).toString() + QLatin1Char('?')
-                    + event.value(QStringLiteral("query")).toString();
-    }
-    return queries;
 }
 
 void TestCameraViewModel::providerKeepsOneViewModelPerStateObject()

@@ -21,21 +21,99 @@ void usePardexLoginOf(const sim::Scenario &scenario)
     Settings::setCurrent(settings);
 }
 
-std::shared_ptr<Camera> cameraOnServer(const sim::Scenario &scenario, const QString &type,
-                                       const QString &serverId, int number)
+std::shared_ptr<Camera> cameraOnServer(
+    const sim::Scenario &scenario, const QString &type, const QString &serverId, int number)
 {
     const sim::ServerConfig *config = scenario.server(serverId);
     return CameraFactory::createCamera({.title = QStringLiteral("Under test"),
-                                        .type = type,
-                                        .link = {},
-                                        .lan = config->lanAddress,
-                                        .wan = config->wanAddress,
-                                        .mac = {},
-                                        .webPort = config->webPort,
-                                        .commandPort = config->commandPort,
-                                        .rtspPort = config->rtspPort,
-                                        .cameraNumber = number,
-                                        .relayType = QStringLiteral("Poussoir")});
+        .type = type,
+        .link = {},
+        .lan = config->lanAddress,
+        .wan = config->wanAddress,
+        .mac = {},
+        .webPort = config->webPort,
+        .commandPort = config->commandPort,
+        .rtspPort = config->rtspPort,
+        .cameraNumber = number,
+        .relayType = QStringLiteral("Poussoir")});
+}
+
+Credentials cameraLogin()
+{
+    return {QStringLiteral("viewer"), QStringLiteral("viewer-password")};
+}
+
+UserState signedIn()
+{
+    return UserState{LoadState<Credentials>::ofValue(cameraLogin()), {}};
+}
+
+sim::AccountConfig threeServerAccount(int block, const QString &login)
+{
+    const auto server = [block](const QString &id, int index, const QString &product) {
+        sim::ServerConfig s;
+        s.id = id;
+        s.productNumber = product;
+        s.mac = QStringLiteral("00:40:8c:ab:cd:%1").arg(index, 2, 10, QLatin1Char('0'));
+        s.lanAddress = QStringLiteral("127.0.%1.%2").arg(block).arg(index);
+        s.wanAddress = QStringLiteral("127.0.%1.%2").arg(block + 1).arg(index);
+        return s;
+    };
+    sim::ServerConfig pardex = server(QStringLiteral("pardex"), 3, {});
+    pardex.kind = sim::ServerConfig::Kind::Pardex;
+    sim::AccountConfig account;
+    account.login = login;
+    account.password = login + QStringLiteral("-password");
+    account.customerId = QString::number(block);
+    account.cameraLogin = cameraLogin().login;
+    account.cameraPassword = cameraLogin().password;
+    account.cookieName = QStringLiteral("session");
+    account.cookieValue = login + QStringLiteral("-cookie");
+    account.servers = {server(QStringLiteral("p7304"), 1, QStringLiteral("P7304")),
+        server(QStringLiteral("single"), 2, QStringLiteral("P7214")), pardex};
+    return account;
+}
+
+sim::Scenario scenarioOf(const sim::AccountConfig &account)
+{
+    sim::Scenario scenario;
+    scenario.accounts = {account};
+    return scenario;
+}
+
+sim::Scenario threeServerSite(int block, const QString &login)
+{
+    sim::AccountConfig account = threeServerAccount(block, login);
+    const auto camera = [](const QString &type, const QString &serverId) {
+        sim::CameraConfig c;
+        c.title = type;
+        c.type = type;
+        c.serverId = serverId;
+        return c;
+    };
+    account.cameras = {camera(QStringLiteral("Vorel"), QStringLiteral("p7304")),
+        camera(QStringLiteral("TARSEL"), QStringLiteral("single")),
+        camera(QStringLiteral("Pardex1"), QStringLiteral("pardex"))};
+    return scenarioOf(account);
+}
+
+QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId)
+{
+    QList<QJsonObject> events;
+    for (const QJsonObject &event : simulator.events(QStringLiteral("http"))) {
+        if (event.value(QStringLiteral("server")).toString() == serverId)
+            events << event;
+    }
+    return events;
+}
+
+QStringList httpQueries(const sim::Simulator &simulator, const QString &serverId)
+{
+    QStringList queries;
+    for (const QJsonObject &event : httpEvents(simulator, serverId))
+        queries << event.value(QStringLiteral("path")).toString() + QLatin1Char('?')
+                + event.value(QStringLiteral("query")).toString();
+    return queries;
 }
 
 } // namespace simfixture

@@ -1,7 +1,14 @@
 #pragma once
 
 #include "model/camera/camera.h"
+#include "model/camera/credentials.h"
+#include "scenario.h"
 #include "simulator.h"
+#include "view_model/user_state.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,7 +22,27 @@ std::unique_ptr<sim::Simulator> start(const sim::Scenario &scenario, QString *er
 void usePardexLoginOf(const sim::Scenario &scenario);
 
 /// A camera of `type`, number `number`, at the addresses and ports of server `serverId`.
-std::shared_ptr<Camera> cameraOnServer(const sim::Scenario &scenario, const QString &type,
-                                       const QString &serverId, int number = 1);
+std::shared_ptr<Camera> cameraOnServer(
+    const sim::Scenario &scenario, const QString &type, const QString &serverId, int number = 1);
+
+/// The camera servers' login of the sites below.
+Credentials cameraLogin();
+/// A user state holding cameraLogin().
+UserState signedIn();
+
+/// An account named `login` (password login + "-password") with three servers and no cameras:
+/// an Axis "P7304" ("p7304", index 1), an Axis "P7214" ("single", 2) and a Pardex controller
+/// ("pardex", 3). Server N answers at lan 127.0.<block>.N and wan 127.0.<block + 1>.N, with the
+/// MAC address 00:40:8c:ab:cd:0N; each test program takes its own block.
+sim::AccountConfig threeServerAccount(int block, const QString &login);
+sim::Scenario scenarioOf(const sim::AccountConfig &account);
+/// That account with a "Vorel" on the P7304, a "TARSEL" on the P7214 and a "Pardex1" on the
+/// controller, each camera number 1.
+sim::Scenario threeServerSite(int block, const QString &login);
+
+/// The HTTP requests server `serverId` received, in order.
+QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId);
+/// The same as "path?query" texts.
+QStringList httpQueries(const sim::Simulator &simulator, const QString &serverId);
 
 } // namespace simfixture
