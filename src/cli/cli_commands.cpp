@@ -222,17 +222,26 @@ QCoro::Task<CameraViewModel *> CliCommands::openCamera(QString title, int index)
     co_return m_state.cameraViewModel(tapped);
 }
 
+std::optional<Credentials> CliCommands::storedCredentials()
+{
+    // openCamera has loaded them into the user state.
+    const Credentials *credentials = m_state.userViewModel()->state().credentials.valueOrNull();
+    if (!credentials) {
+        fail(QStringLiteral("Credentials not found"));
+        return std::nullopt;
+    }
+    return *credentials;
+}
+
 QCoro::Task<int> CliCommands::control(QString title, int index)
 {
     CameraViewModel *view = co_await openCamera(title, index);
     if (!view)
         co_return 1;
     UserViewModel *user = m_state.userViewModel();
-    const std::optional<Credentials> credentials = co_await user->fetchCredentials();
-    if (!credentials) {
-        fail(QStringLiteral("No credentials"));
+    const std::optional<Credentials> credentials = storedCredentials();
+    if (!credentials)
         co_return 1;
-    }
     const std::shared_ptr<Camera> camera = view->state()->camera;
     bool failed = false;
     try {
@@ -270,11 +279,9 @@ QCoro::Task<int> CliCommands::url(
     if (!view)
         co_return 1;
     UserViewModel *user = m_state.userViewModel();
-    const std::optional<Credentials> credentials = co_await user->fetchCredentials();
-    if (!credentials) {
-        fail(QStringLiteral("Credentials not found"));
+    const std::optional<Credentials> credentials = storedCredentials();
+    if (!credentials)
         co_return 1;
-    }
     const std::shared_ptr<Camera> camera = view->state()->camera;
     // The address depends on the server's model ("P7304"), which the view learns in init; read
     // it alone so the camera is neither switched on nor prepared.

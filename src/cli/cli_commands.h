@@ -35,6 +35,8 @@ private:
     /// Opens the camera as a tap on its card does: the view model of the camera view, or null
     /// with the reason printed.
     QCoro::Task<CameraViewModel *> openCamera(QString title, int index);
+    /// The camera-server login in the user state, or an error line and no value.
+    std::optional<Credentials> storedCredentials();
 
     void fail(const QString &message);
 

@@ -1,5 +1,6 @@
 // Command frames of the Axis-hosted models as the simulated video server receives them.
 #include "support/run_task.h"
+#include "support/sim_fixture.h"
 #include "support/test_main.h"
 
 #include "exceptions/orvanto_error.h"
@@ -44,18 +45,18 @@ const std::map<QString, Operation> &operations()
         {QStringLiteral("tiltDown"), [](Camera &c) { return c.as<JoystickCamera>()->tiltDown(); }},
         {QStringLiteral("zoomPlus"), [](Camera &c) { return c.as<ZoomableCamera>()->zoomPlus(); }},
         {QStringLiteral("zoomMinus"),
-         [](Camera &c) { return c.as<ZoomableCamera>()->zoomMinus(); }},
+            [](Camera &c) { return c.as<ZoomableCamera>()->zoomMinus(); }},
         {QStringLiteral("auto"), [](Camera &c) { return c.as<AutoCamera>()->autoMode(); }},
         {QStringLiteral("lightOn"), [](Camera &c) { return c.as<LightCamera>()->lightOn(); }},
         {QStringLiteral("lightOff"), [](Camera &c) { return c.as<LightCamera>()->lightOff(); }},
         {QStringLiteral("stopCommandLoop"),
-         [](Camera &c) { return c.as<StopLoopCommand>()->stopCommandLoop(); }},
+            [](Camera &c) { return c.as<StopLoopCommand>()->stopCommandLoop(); }},
         {QStringLiteral("goToPreset(3)"),
-         [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(3); }},
+            [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(3); }},
         {QStringLiteral("goToPreset(6)"),
-         [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(6); }},
+            [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(6); }},
         {QStringLiteral("setPreset(0)"),
-         [](Camera &c) { return c.as<PresetsCamera>()->setPreset(0); }},
+            [](Camera &c) { return c.as<PresetsCamera>()->setPreset(0); }},
     };
     return all;
 }
@@ -83,7 +84,7 @@ sim::Scenario scenario()
     account.cookieName = QStringLiteral("session");
     account.cookieValue = QStringLiteral("frames");
     account.servers = {server(QStringLiteral("old"), 1, QStringLiteral("5.02")),
-                       server(QStringLiteral("new"), 2, QStringLiteral("5.40"))};
+        server(QStringLiteral("new"), 2, QStringLiteral("5.40"))};
     int title = 0;
     for (const QString &id : {QStringLiteral("old"), QStringLiteral("new")}) {
         for (int number = 1; number <= 4; ++number) {
@@ -119,7 +120,7 @@ private Q_SLOTS:
 
 private:
     std::shared_ptr<Camera> connectedCamera(const QString &type, const QString &serverId,
-                                            int cameraNumber, std::optional<QString> firmware);
+        int cameraNumber, std::optional<QString> firmware);
     QString receivedHex(const QString &serverId) const;
 
     std::unique_ptr<sim::Simulator> m_simulator;
@@ -140,25 +141,13 @@ void TestAxisCommands::init()
     m_simulator->clearEvents();
 }
 
-std::shared_ptr<Camera> TestAxisCommands::connectedCamera(const QString &type,
-                                                          const QString &serverId, int cameraNumber,
-                                                          std::optional<QString> firmware)
+std::shared_ptr<Camera> TestAxisCommands::connectedCamera(
+    const QString &type, const QString &serverId, int cameraNumber, std::optional<QString> firmware)
 {
-    const sim::ServerConfig *config = m_simulator->scenario().server(serverId);
-    auto camera = CameraFactory::createCamera({.title = QStringLiteral("Under test"),
-                                               .type = type,
-                                               .link = {},
-                                               .lan = config->lanAddress,
-                                               .wan = config->wanAddress,
-                                               .mac = {},
-                                               .webPort = config->webPort,
-                                               .commandPort = config->commandPort,
-                                               .rtspPort = config->rtspPort,
-                                               .cameraNumber = cameraNumber,
-                                               .relayType = QStringLiteral("Poussoir")});
+    auto camera = simfixture::cameraOnServer(m_simulator->scenario(), type, serverId, cameraNumber);
     auto *axis = camera->as<CameraAxis>();
     axis->setAxisServerFirmwareVersion(firmware);
-    runTask(axis->initSocket(config->lanAddress, config->commandPort));
+    runTask(axis->initSocket(camera->lan(), camera->commandPort()));
     return camera;
 }
 
@@ -181,7 +170,7 @@ void TestAxisCommands::bytesReceived_data()
     QTest::addColumn<QString>("bytes");
 
     const auto row = [](const char *name, const char *type, const char *serverId, int number,
-                        const char *operation, const char *bytes) {
+                         const char *operation, const char *bytes) {
         QTest::newRow(name) << QString::fromLatin1(type) << QString::fromLatin1(serverId) << number
                             << QString::fromLatin1(operation) << QString::fromLatin1(bytes);
     };
@@ -245,8 +234,8 @@ void TestAxisCommands::bytesReceived()
 void TestAxisCommands::firmwareAbsentOrMalformed()
 {
     for (const std::optional<QString> &firmware :
-         {std::optional<QString>{}, std::optional<QString>{QStringLiteral("abc")},
-          std::optional<QString>{QStringLiteral("5..2")}}) {
+        {std::optional<QString>{}, std::optional<QString>{QStringLiteral("abc")},
+            std::optional<QString>{QStringLiteral("5..2")}}) {
         const auto camera
             = connectedCamera(QStringLiteral("TESSIL"), QStringLiteral("new"), 3, firmware);
         // Control frames fail before writing, also for a camera other than 1 and for off.
@@ -263,8 +252,8 @@ void TestAxisCommands::firmwareAbsentOrMalformed()
 
 void TestAxisCommands::burstArrivesInOrder()
 {
-    const auto camera = connectedCamera(QStringLiteral("TESSIL"), QStringLiteral("old"), 2,
-                                        QStringLiteral("5.02"));
+    const auto camera = connectedCamera(
+        QStringLiteral("TESSIL"), QStringLiteral("old"), 2, QStringLiteral("5.02"));
     // Handed over while earlier flushes are pending, none waited for until the end.
     std::vector<QCoro::Task<>> tasks;
     QStringList expected;
@@ -284,8 +273,8 @@ void TestAxisCommands::burstArrivesInOrder()
 
 void TestAxisCommands::connectFailureKeepsEarlierSocket()
 {
-    const auto camera = connectedCamera(QStringLiteral("Grendo"), QStringLiteral("new"), 1,
-                                        QStringLiteral("5.40"));
+    const auto camera = connectedCamera(
+        QStringLiteral("Grendo"), QStringLiteral("new"), 1, QStringLiteral("5.40"));
     auto *axis = camera->as<CameraAxis>();
     const auto earlier = axis->socket();
 
@@ -294,13 +283,13 @@ void TestAxisCommands::connectFailureKeepsEarlierSocket()
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
-    QVERIFY_THROWS_EXCEPTION(TransportError,
-                             runTask(axis->initSocket(QStringLiteral("127.0.0.1"), port)));
+    QVERIFY_THROWS_EXCEPTION(
+        TransportError, runTask(axis->initSocket(QStringLiteral("127.0.0.1"), port)));
     QCOMPARE(axis->socket(), earlier);
 
     // An address that is not a host refuses before connecting.
-    QVERIFY_THROWS_EXCEPTION(OrvantoError,
-                             runTask(axis->initSocket(QStringLiteral("host/x"), port)));
+    QVERIFY_THROWS_EXCEPTION(
+        OrvantoError, runTask(axis->initSocket(QStringLiteral("host/x"), port)));
     QCOMPARE(axis->socket(), earlier);
 
     // The earlier socket still works.
@@ -310,8 +299,8 @@ void TestAxisCommands::connectFailureKeepsEarlierSocket()
 
 void TestAxisCommands::replacedSocketIsClosedAfterItsBytes()
 {
-    const auto camera = connectedCamera(QStringLiteral("Vorel"), QStringLiteral("new"), 2,
-                                        QStringLiteral("5.40"));
+    const auto camera = connectedCamera(
+        QStringLiteral("Vorel"), QStringLiteral("new"), 2, QStringLiteral("5.40"));
     auto *axis = camera->as<CameraAxis>();
     const sim::ServerConfig *config = m_simulator->scenario().server(QStringLiteral("new"));
     auto command = camera->as<JoystickCamera>()->panRight();
@@ -329,13 +318,13 @@ void TestAxisCommands::replacedSocketIsClosedAfterItsBytes()
     // The new one carries on.
     runTask(camera->as<JoystickCamera>()->panRight());
     QTRY_COMPARE(receivedHex(QStringLiteral("new")),
-                 QStringLiteral("FF 02 00 02 19 00 1D FF 02 00 02 19 00 1D"));
+        QStringLiteral("FF 02 00 02 19 00 1D FF 02 00 02 19 00 1D"));
 }
 
 void TestAxisCommands::closedConnectionFailsTheCommand()
 {
-    const auto camera = connectedCamera(QStringLiteral("Grendo"), QStringLiteral("old"), 3,
-                                        QStringLiteral("5.02"));
+    const auto camera = connectedCamera(
+        QStringLiteral("Grendo"), QStringLiteral("old"), 3, QStringLiteral("5.02"));
     sim::Fault fault;
     fault.kind = sim::Fault::Kind::CloseCommandSocket;
     m_simulator->setServerFault(QStringLiteral("old"), fault);

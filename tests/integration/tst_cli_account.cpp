@@ -2,6 +2,8 @@
 #include "support/test_main.h"
 #include "tst_cli_process.h"
 
+#include "support/sim_fixture.h"
+
 #include "simulator.h"
 
 #include <memory>
@@ -20,10 +22,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(CliRunner::program()), "orvanto-cli is not built");
-        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
-        m_sim->setRtspEnabled(false);
         QString error;
-        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        m_sim = simfixture::start(sim::Scenario::demo(), &error);
+        QVERIFY2(m_sim, qPrintable(error));
         m_cli.setSupportSite(m_sim->supportSiteUrl());
     }
 
