@@ -7,7 +7,7 @@
 
 namespace {
 
-struct CommandSpec
+struct CommandInfo
 {
     const char *name;
     const char *syntax;
@@ -20,7 +20,7 @@ struct CommandSpec
     bool reveal;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandInfo kCommands[] = {
     {"login", "login IDENTIFIER",
         "Signs in to the support site as IDENTIFIER and stores the sign-in. The password is the "
         "first line of standard input, or is asked for without echo on a terminal.",
@@ -48,11 +48,11 @@ constexpr CommandSpec kCommands[] = {
         "TITLE: the camera's title; then the stream quality.", 1, 2, false, true, true},
 };
 
-const CommandSpec *findCommand(const QString &name)
+const CommandInfo *findCommand(const QString &name)
 {
-    for (const CommandSpec &spec : kCommands) {
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const CommandInfo &info : kCommands) {
+        if (name == QLatin1String(info.name))
+            return &info;
     }
     return nullptr;
 }
@@ -62,8 +62,8 @@ QString globalDescription()
     QString text = QStringLiteral("Orvanto+ from the command line: the desktop client's sign-in, "
                                   "cameras and controls, on the same settings and store.\n\n"
                                   "Commands (orvanto-cli COMMAND --help for each):\n");
-    for (const CommandSpec &spec : kCommands)
-        text += QStringLiteral("  %1\n").arg(QLatin1String(spec.syntax));
+    for (const CommandInfo &info : kCommands)
+        text += QStringLiteral("  %1\n").arg(QLatin1String(info.syntax));
     text += QStringLiteral("\nExit status: 0 on success, 1 on a failure, 2 on a usage error.\n\n");
     return text + Settings::helpText();
 }
@@ -78,8 +78,8 @@ CommandLine::CommandLine(const QStringList &arguments)
 QStringList CommandLine::commands()
 {
     QStringList names;
-    for (const CommandSpec &spec : kCommands)
-        names << QLatin1String(spec.name);
+    for (const CommandInfo &info : kCommands)
+        names << QLatin1String(info.name);
     return names;
 }
 
@@ -116,15 +116,15 @@ void CommandLine::parse(const QStringList &arguments)
     const QStringList positional = global.positionalArguments();
     if (positional.isEmpty())
         return usageError(QStringLiteral("No command given; try --help."));
-    const CommandSpec *spec = findCommand(positional.first());
-    if (!spec)
+    const CommandInfo *info = findCommand(positional.first());
+    if (!info)
         return usageError(QStringLiteral("Unknown command: %1").arg(positional.first()));
 
     QStringList leading = arguments.mid(0, arguments.size() - positional.size());
     if (leading.size() > 1 && leading.last() == QLatin1String("--"))
         leading.removeLast();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QLatin1String(spec->description));
+    parser.setApplicationDescription(QLatin1String(info->description));
     const QCommandLineOption commandHelp = parser.addHelpOption();
     Settings::addOptions(parser);
     const QCommandLineOption json(
@@ -134,17 +134,17 @@ void CommandLine::parse(const QStringList &arguments)
         QStringLiteral("N"));
     const QCommandLineOption reveal(
         QStringLiteral("reveal"), QStringLiteral("Show the password instead of \"***\"."));
-    if (spec->json)
+    if (info->json)
         parser.addOption(json);
-    if (spec->index)
+    if (info->index)
         parser.addOption(index);
-    if (spec->reveal)
+    if (info->reveal)
         parser.addOption(reveal);
     parser.addPositionalArgument(
-        QLatin1String(spec->name), QLatin1String(spec->argumentsHelp), QLatin1String(spec->syntax));
+        QLatin1String(info->name), QLatin1String(info->argumentsHelp), QLatin1String(info->syntax));
     if (!parser.parse(leading + positional.mid(1)))
         return usageError(
-            QStringLiteral("%1: %2").arg(QLatin1String(spec->name), parser.errorText()));
+            QStringLiteral("%1: %2").arg(QLatin1String(info->name), parser.errorText()));
     if (parser.isSet(commandHelp)) {
         m_outcome = Outcome::printed;
         m_text = parser.helpText();
@@ -152,15 +152,15 @@ void CommandLine::parse(const QStringList &arguments)
     }
 
     Invocation invocation;
-    invocation.command = QLatin1String(spec->name);
+    invocation.command = QLatin1String(info->name);
     invocation.arguments = parser.positionalArguments();
     const qsizetype count = invocation.arguments.size();
-    if (count < spec->minArguments || (spec->maxArguments >= 0 && count > spec->maxArguments))
+    if (count < info->minArguments || (info->maxArguments >= 0 && count > info->maxArguments))
         return usageError(
-            QStringLiteral("Usage: orvanto-cli [settings] %1").arg(QLatin1String(spec->syntax)));
-    invocation.json = spec->json && parser.isSet(json);
-    invocation.reveal = spec->reveal && parser.isSet(reveal);
-    if (spec->index && parser.isSet(index)) {
+            QStringLiteral("Usage: orvanto-cli [settings] %1").arg(QLatin1String(info->syntax)));
+    invocation.json = info->json && parser.isSet(json);
+    invocation.reveal = info->reveal && parser.isSet(reveal);
+    if (info->index && parser.isSet(index)) {
         bool ok = false;
         invocation.index = parser.value(index).toInt(&ok);
         if (!ok || invocation.index < 0)
