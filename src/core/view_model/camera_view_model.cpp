@@ -12,7 +12,6 @@
 #include "utils/relay_offset.h"
 #include "utils/task.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
