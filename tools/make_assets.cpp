@@ -16,14 +16,17 @@
 
 namespace {
 
-QPainterPath ridge(double width, double height, double base, double amplitude, double phase, double waves)
+QPainterPath ridge(
+    double width, double height, double base, double amplitude, double phase, double waves)
 {
     QPainterPath path;
     path.moveTo(0, height);
     for (int x = 0; x <= int(width); x += 8) {
         const double t = x / width;
-        const double y = base - amplitude * (0.6 * std::sin(t * waves * M_PI + phase)
-                                             + 0.4 * std::sin(t * waves * 2.3 * M_PI + phase * 1.7));
+        const double y = base
+            - amplitude
+                * (0.6 * std::sin(t * waves * M_PI + phase)
+                    + 0.4 * std::sin(t * waves * 2.3 * M_PI + phase * 1.7));
         path.lineTo(x, y);
     }
     path.lineTo(width, height);
@@ -49,7 +52,8 @@ QImage welcome()
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 160; ++i) {
         const double y = stars.bounded(h * 0.35);
-        p.setBrush(QColor(255, 255, 255, int(40 + 150 * (1 - y / (h * 0.35)) * stars.generateDouble())));
+        p.setBrush(
+            QColor(255, 255, 255, int(40 + 150 * (1 - y / (h * 0.35)) * stars.generateDouble())));
         p.drawEllipse(QPointF(stars.bounded(w), y), 1.4, 1.4);
     }
 
@@ -59,10 +63,12 @@ QImage welcome()
     sun.setColorAt(1.0, QColor(255, 150, 80, 0));
     p.fillRect(image.rect(), sun);
 
-    const QColor layers[] = {QColor(0x6b, 0x3d, 0x5c), QColor(0x45, 0x2a, 0x48), QColor(0x2b, 0x1f, 0x33)};
+    const QColor layers[]
+        = {QColor(0x6b, 0x3d, 0x5c), QColor(0x45, 0x2a, 0x48), QColor(0x2b, 0x1f, 0x33)};
     for (int i = 0; i < 3; ++i) {
         p.setBrush(layers[i]);
-        p.drawPath(ridge(w, h, h * (0.6 + 0.05 * i), h * (0.05 - 0.012 * i), 1.3 * i + 0.4, 2.0 + i));
+        p.drawPath(
+            ridge(w, h, h * (0.6 + 0.05 * i), h * (0.05 - 0.012 * i), 1.3 * i + 0.4, 2.0 + i));
     }
 
     // Field with furrows converging towards the horizon.

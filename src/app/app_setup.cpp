@@ -19,7 +19,8 @@ const QString kModuleRoot = QStringLiteral(":/qt/qml/Orvanto/");
 void registerFonts()
 {
     const QDir fonts(kModuleRoot + QStringLiteral("assets/fonts"));
-    for (const QString &file : fonts.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")})) {
+    for (const QString &file :
+        fonts.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")})) {
         if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
             qCWarning(lcApp) << "Could not load font" << file;
     }

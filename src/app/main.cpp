@@ -23,7 +23,8 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 int main(int argc, char **argv)
 {
-    // The video item renders through OpenGL, and WebEngine shares its contexts: both before the app.
+    // The video item renders through OpenGL, and WebEngine shares its contexts: both before the
+    // app.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QtWebEngineQuick::initialize();
 
@@ -36,8 +37,8 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n")
-                                     + Settings::helpText());
+    parser.setApplicationDescription(
+        QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n") + Settings::helpText());
     parser.addHelpOption();
     parser.addVersionOption();
     Settings::addOptions(parser);

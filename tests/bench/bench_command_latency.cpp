@@ -50,7 +50,8 @@ sim::Scenario scenario()
     return result;
 }
 
-struct Figures {
+struct Figures
+{
     double median;
     double p99;
 };
@@ -108,16 +109,16 @@ int main(int argc, char **argv)
     const sim::ServerConfig *server = simulator.scenario().server(QStringLiteral("bench"));
 
     const auto camera = CameraFactory::createCamera({.title = QStringLiteral("Bench"),
-                                                     .type = QStringLiteral("Vorel"),
-                                                     .link = {},
-                                                     .lan = server->lanAddress,
-                                                     .wan = server->wanAddress,
-                                                     .mac = {},
-                                                     .webPort = server->webPort,
-                                                     .commandPort = server->commandPort,
-                                                     .rtspPort = server->rtspPort,
-                                                     .cameraNumber = 1,
-                                                     .relayType = {}});
+        .type = QStringLiteral("Vorel"),
+        .link = {},
+        .lan = server->lanAddress,
+        .wan = server->wanAddress,
+        .mac = {},
+        .webPort = server->webPort,
+        .commandPort = server->commandPort,
+        .rtspPort = server->rtspPort,
+        .cameraNumber = 1,
+        .relayType = {}});
     auto *axis = camera->as<CameraAxis>();
     axis->setAxisServerFirmwareVersion(server->firmwareVersion);
     runTask(axis->initSocket(server->lanAddress, server->commandPort));
@@ -144,6 +145,6 @@ int main(int argc, char **argv)
     std::printf("  camera operation  median %8.1f  p99 %8.1f\n", ours.median, ours.p99);
     std::printf("  bare socket floor median %8.1f  p99 %8.1f\n", base.median, base.p99);
     std::printf("  ratio             median %8.2f  p99 %8.2f\n", ours.median / base.median,
-                ours.p99 / base.p99);
+        ours.p99 / base.p99);
     return 0;
 }

@@ -96,9 +96,11 @@ private Q_SLOTS:
     void openedRouteShowsItsArgumentAndCloseReturns()
     {
         m_router.open(QStringLiteral("/signin"));
-        m_router.open(QStringLiteral("/webview"), QStringLiteral("https://support.example/iump-reset-password/"));
+        m_router.open(QStringLiteral("/webview"),
+            QStringLiteral("https://support.example/iump-reset-password/"));
         QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/webview"));
-        QCOMPARE(labelText("argumentLabel"), QStringLiteral("https://support.example/iump-reset-password/"));
+        QCOMPARE(labelText("argumentLabel"),
+            QStringLiteral("https://support.example/iump-reset-password/"));
         m_router.close();
         QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/signin"));
     }

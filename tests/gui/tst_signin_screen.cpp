@@ -54,7 +54,8 @@ private:
     void click(QQuickItem *target)
     {
         QVERIFY(target);
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
@@ -78,7 +79,9 @@ private:
     {
         int count = 0;
         for (const QJsonObject &event : m_sim->events()) {
-            if (event.value(QStringLiteral("query")).toString().contains(QStringLiteral("api-orvantoplus")))
+            if (event.value(QStringLiteral("query"))
+                    .toString()
+                    .contains(QStringLiteral("api-orvantoplus")))
                 ++count;
         }
         return count;
@@ -142,7 +145,8 @@ private Q_SLOTS:
     void emptyFieldsShowBothMessagesAndSendNothing()
     {
         click(item(QStringLiteral("submit")));
-        QTRY_COMPARE(errorOf(QStringLiteral("identifier")), QStringLiteral("Veuillez entrer votre email"));
+        QTRY_COMPARE(
+            errorOf(QStringLiteral("identifier")), QStringLiteral("Veuillez entrer votre email"));
         QCOMPARE(errorOf(QStringLiteral("password")), QStringLiteral("Please enter your password"));
         QTest::qWait(100);
         QCOMPARE(signInRequests(), 0);
@@ -154,8 +158,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("5 characters") << QStringLiteral("abcde")
-                                      << QStringLiteral("Password must be at least 6 characters") << false;
+        QTest::newRow("5 characters")
+            << QStringLiteral("abcde") << QStringLiteral("Password must be at least 6 characters")
+            << false;
         QTest::newRow("6 characters") << QStringLiteral("abcdef") << QString() << true;
     }
 
@@ -185,8 +190,8 @@ private Q_SLOTS:
                                  << QStringLiteral("Les identifiants ne sont pas valides");
         QTest::newRow("site down") << sim::Fault::refuseConnections() << kPassword
                                    << QStringLiteral("Connexion internet introuvable");
-        QTest::newRow("malformed answer")
-            << sim::Fault::malformedBody(QStringLiteral("login")) << kPassword << QStringLiteral("Login failed: ");
+        QTest::newRow("malformed answer") << sim::Fault::malformedBody(QStringLiteral("login"))
+                                          << kPassword << QStringLiteral("Login failed: ");
     }
 
     void failureShowsItsMessage()
@@ -210,12 +215,14 @@ private Q_SLOTS:
         QQuickItem *password = field(QStringLiteral("password"));
         const auto hidden = password->property("echoMode");
         QVERIFY(hidden.toInt() != 0); // TextInput.Normal is 0
-        QQuickItem *eye = item(QStringLiteral("password"))->findChild<QQuickItem *>(QStringLiteral("eye"));
+        QQuickItem *eye
+            = item(QStringLiteral("password"))->findChild<QQuickItem *>(QStringLiteral("eye"));
         click(eye);
         QTRY_COMPARE(password->property("echoMode").toInt(), 0);
         click(eye);
         QTRY_COMPARE(password->property("echoMode"), hidden);
-        QQuickItem *identifierEye = item(QStringLiteral("identifier"))->findChild<QQuickItem *>(QStringLiteral("eye"));
+        QQuickItem *identifierEye
+            = item(QStringLiteral("identifier"))->findChild<QQuickItem *>(QStringLiteral("eye"));
         QVERIFY(!identifierEye->isVisible());
     }
 
@@ -231,8 +238,9 @@ private Q_SLOTS:
         m_router.close();
         QTRY_COMPARE(page()->property("route").toString(), QStringLiteral("/signin"));
         QCOMPARE(field(QStringLiteral("identifier"))->property("text").toString(),
-                 QStringLiteral("someone@example.test"));
-        QCOMPARE(field(QStringLiteral("password"))->property("text").toString(), QStringLiteral("half-typed"));
+            QStringLiteral("someone@example.test"));
+        QCOMPARE(field(QStringLiteral("password"))->property("text").toString(),
+            QStringLiteral("half-typed"));
     }
 
     void enterSubmitsAndTabMovesOn()
@@ -242,7 +250,8 @@ private Q_SLOTS:
         QTRY_VERIFY(field(QStringLiteral("password"))->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_Return);
         // Spaces only pass the identifier's check; the empty password does not.
-        QTRY_COMPARE(errorOf(QStringLiteral("password")), QStringLiteral("Please enter your password"));
+        QTRY_COMPARE(
+            errorOf(QStringLiteral("password")), QStringLiteral("Please enter your password"));
         QCOMPARE(errorOf(QStringLiteral("identifier")), QString());
     }
 
@@ -252,7 +261,8 @@ private Q_SLOTS:
         type(QStringLiteral("password"), kPassword);
         screenshot(QStringLiteral("signin-screen.png"));
         click(item(QStringLiteral("submit")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_router.paths(), QStringList{QStringLiteral("/camerasList")}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_router.paths(), QStringList{QStringLiteral("/camerasList")}, 5000);
         auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
         QTRY_COMPARE(pages->property("depth").toInt(), 1);
     }

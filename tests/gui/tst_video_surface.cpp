@@ -76,7 +76,7 @@ private Q_SLOTS:
         QFETCH(int, fillMode);
         QFETCH(bool, sideBarsBlack);
         // A 4:3 picture in a 16:9 window: contained, it leaves 60-pixel bars left and right.
-        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"), { 480, 270 });
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"), {480, 270});
         QVERIFY2(video.window(), qPrintable(video.errors()));
         auto *surface = qobject_cast<VideoSurface *>(video.surface());
         video.player()->open(testPattern());

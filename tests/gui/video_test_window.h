@@ -24,7 +24,7 @@ inline QString testPattern()
 class VideoTestWindow
 {
 public:
-    VideoTestWindow(QQmlEngine &engine, const QString &surfaceType, QSize size = { 480, 270 })
+    VideoTestWindow(QQmlEngine &engine, const QString &surfaceType, QSize size = {480, 270})
     {
         const QString qml = QStringLiteral(R"(
             import QtQuick

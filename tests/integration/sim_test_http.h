@@ -25,23 +25,22 @@ struct Reply
 };
 
 inline Reply send(QNetworkRequest request, const QByteArray &method = "GET",
-                  const QByteArray &body = {}, QHttpMultiPart *multipart = nullptr,
-                  int timeoutMs = 3000)
+    const QByteArray &body = {}, QHttpMultiPart *multipart = nullptr, int timeoutMs = 3000)
 {
     static QNetworkAccessManager *nam = new QNetworkAccessManager;
     // A cached TLS connection would keep the trust settings it was opened with.
     if (request.url().scheme() == QLatin1String("https"))
         nam->clearConnectionCache();
     request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QElapsedTimer clock;
     clock.start();
     QNetworkReply *reply = multipart ? nam->sendCustomRequest(request, method, multipart)
                                      : nam->sendCustomRequest(request, method, body);
     Reply result;
     QObject::connect(reply, &QNetworkReply::sslErrors, reply,
-                     [&result](const QList<QSslError> &errors) { result.sslErrors = errors; });
+        [&result](const QList<QSslError> &errors) { result.sslErrors = errors; });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();

@@ -49,8 +49,8 @@ QString itemXml(const QMap<QString, QString> &overrides = {}, const QString &ext
 
 QByteArray answerOf(const QString &xml)
 {
-    nlohmann::ordered_json body = {{"success", true},
-        {"data", {{"camerasConfig", xml.toStdString()}}}};
+    nlohmann::ordered_json body
+        = {{"success", true}, {"data", {{"camerasConfig", xml.toStdString()}}}};
     return QByteArray::fromStdString(body.dump());
 }
 
@@ -181,30 +181,30 @@ private Q_SLOTS:
                                   "<title>Garden</title></item>"))
             << garden << false;
         QTest::newRow("nested items in document order")
-            << doc(QStringLiteral("<group><site>") + itemXml({{"title", "Deep"}},
-                       itemXml({{"title", "Inner"}}))
-                + QStringLiteral("</site></group>") + itemXml())
+            << doc(QStringLiteral("<group><site>")
+                   + itemXml({{"title", "Deep"}}, itemXml({{"title", "Inner"}}))
+                   + QStringLiteral("</site></group>") + itemXml())
             << QStringList{"Deep", "Inner", "Garden"} << false;
         QTest::newRow("CDATA and entities, nothing trimmed")
             << doc(itemXml({{"title", " <![CDATA[a<b]]> &amp; &#233;t\u00e9 "}}))
             << QStringList{QStringLiteral(" a<b & \u00e9t\u00e9 ")} << false;
         QTest::newRow("text of nested markup in a child")
             << doc(itemXml({{"title", "Gar<b>d</b>en"}})) << garden << false;
-        QTest::newRow("port 554a") << doc(itemXml() + itemXml({{"rtsp_port", "554a"}}))
-                                   << QStringList() << true;
+        QTest::newRow("port 554a")
+            << doc(itemXml() + itemXml({{"rtsp_port", "554a"}})) << QStringList() << true;
         QTest::newRow("port 0x") << doc(itemXml({{"web_port", "0x"}})) << QStringList() << true;
         QTest::newRow("port beyond 64 bits")
             << doc(itemXml({{"web_port", "9223372036854775808"}})) << QStringList() << true;
         QTest::newRow("second item with two titles")
-            << doc(itemXml() + itemXml({}, QStringLiteral("<title>Again</title>")))
-            << QStringList() << true;
-        QTest::newRow("missing mac") << doc(itemXml({{"mac", "(absent)"}})) << QStringList()
-                                     << true;
+            << doc(itemXml() + itemXml({}, QStringLiteral("<title>Again</title>"))) << QStringList()
+            << true;
+        QTest::newRow("missing mac")
+            << doc(itemXml({{"mac", "(absent)"}})) << QStringList() << true;
         QTest::newRow("case of a child name")
             << doc(itemXml({{"title", "(absent)"}}, QStringLiteral("<Title>Garden</Title>")))
             << QStringList() << true;
-        QTest::newRow("unknown type") << doc(itemXml() + itemXml({{"CamType", "korvel"}}))
-                                      << QStringList() << true;
+        QTest::newRow("unknown type")
+            << doc(itemXml() + itemXml({{"CamType", "korvel"}})) << QStringList() << true;
         QTest::newRow("malformed xml") << doc(itemXml()).chopped(3) << QStringList() << true;
         QTest::newRow("external entity")
             << QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE cameras [<!ENTITY x SYSTEM "
@@ -220,10 +220,9 @@ private Q_SLOTS:
             laughs += QStringLiteral("<!ENTITY l%1 \"%2\">")
                           .arg(i)
                           .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
-        QTest::newRow("entity expansion bomb")
-            << laughs + QStringLiteral("]><cameras>") + itemXml({{"title", "&l9;"}})
-                + QStringLiteral("</cameras>")
-            << QStringList() << true;
+        QTest::newRow("entity expansion bomb") << laughs + QStringLiteral("]><cameras>")
+                + itemXml({{"title", "&l9;"}}) + QStringLiteral("</cameras>")
+                                               << QStringList() << true;
     }
 
     void documents()
@@ -314,8 +313,7 @@ private Q_SLOTS:
 
     void signOutThenOffline()
     {
-        QCOMPARE(int(runTask(CamerasRepository().fetchCameras()).size()),
-            m_account.cameras.size());
+        QCOMPARE(int(runTask(CamerasRepository().fetchCameras()).size()), m_account.cameras.size());
         runTask(KeyValueStore::instance().removeAll());
         signIn(QStringLiteral("other=account"));
         m_sim->setSupportSiteFault(sim::Fault::refuseConnections());
@@ -328,7 +326,8 @@ private Q_SLOTS:
         QTest::newRow("not an array") << QStringLiteral("{}");
         QTest::newRow("not JSON") << QStringLiteral("[{");
         QTest::newRow("element not an object") << QStringLiteral("[1]");
-        QTest::newRow("port as text") << QString(kOfflineCopy).replace("\"webPort\":80", "\"webPort\":\"80\"");
+        QTest::newRow("port as text")
+            << QString(kOfflineCopy).replace("\"webPort\":80", "\"webPort\":\"80\"");
         QTest::newRow("unknown type") << QString(kOfflineCopy).replace("TESSIL", "Tessil");
     }
 

@@ -108,16 +108,16 @@ void TestRtspAddress::mpvPlaysTheAddress()
 
     const sim::ServerConfig *server = m_simulator->scenario().server(serverId);
     const auto camera = CameraFactory::createCamera({.title = QStringLiteral("Under test"),
-                                                     .type = type,
-                                                     .link = {},
-                                                     .lan = server->lanAddress,
-                                                     .wan = server->wanAddress,
-                                                     .mac = {},
-                                                     .webPort = server->webPort,
-                                                     .commandPort = server->commandPort,
-                                                     .rtspPort = server->rtspPort,
-                                                     .cameraNumber = cameraNumber,
-                                                     .relayType = {}});
+        .type = type,
+        .link = {},
+        .lan = server->lanAddress,
+        .wan = server->wanAddress,
+        .mac = {},
+        .webPort = server->webPort,
+        .commandPort = server->commandPort,
+        .rtspPort = server->rtspPort,
+        .cameraNumber = cameraNumber,
+        .relayType = {}});
     if (auto *axis = camera->as<CameraAxis>())
         axis->setAxisServerModel(server->productNumber);
     const auto state = CameraState::fromCamera(camera).copyWith({.ip = server->wanAddress});
@@ -126,10 +126,9 @@ void TestRtspAddress::mpvPlaysTheAddress()
 
     QProcess mpv;
     mpv.start(QStringLiteral("mpv"),
-              {QStringLiteral("--no-config"), QStringLiteral("--vo=null"),
-               QStringLiteral("--ao=null"), QStringLiteral("--frames=3"),
-               QStringLiteral("--network-timeout=10"), QStringLiteral("--rtsp-transport=tcp"),
-               address});
+        {QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
+            QStringLiteral("--frames=3"), QStringLiteral("--network-timeout=10"),
+            QStringLiteral("--rtsp-transport=tcp"), address});
     QVERIFY(mpv.waitForFinished(30000));
     const QString output
         = QString::fromUtf8(mpv.readAllStandardOutput() + mpv.readAllStandardError());

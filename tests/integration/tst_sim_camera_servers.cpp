@@ -33,8 +33,8 @@ private Q_SLOTS:
     void serverFaults();
 
 private:
-    QNetworkRequest axis(const QString &serverId, const QString &pathAndQuery,
-                         bool wan = false) const;
+    QNetworkRequest axis(
+        const QString &serverId, const QString &pathAndQuery, bool wan = false) const;
     QNetworkRequest pardex(const QString &pathAndQuery, bool web) const;
 
     std::unique_ptr<Simulator> m_sim;
@@ -52,8 +52,8 @@ void TestSimCameraServers::initTestCase()
     m_authenticate = basic(QStringLiteral("admin"), QStringLiteral("kt20481937"));
 }
 
-QNetworkRequest TestSimCameraServers::axis(const QString &serverId, const QString &pathAndQuery,
-                                           bool wan) const
+QNetworkRequest TestSimCameraServers::axis(
+    const QString &serverId, const QString &pathAndQuery, bool wan) const
 {
     const ServerConfig *s = m_sim->scenario().server(serverId);
     return requestTo(httpUrl(wan ? s->wanAddress : s->lanAddress, s->webPort), pathAndQuery);
@@ -85,17 +85,15 @@ void TestSimCameraServers::vapixNeedsTheCameraLogin()
 {
     QFETCH(QByteArray, authorization);
     QFETCH(int, status);
-    QNetworkRequest request =
-        axis(QStringLiteral("korvel"),
-             QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
+    QNetworkRequest request = axis(QStringLiteral("korvel"),
+        QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", authorization);
     const Reply reply = send(request);
     QCOMPARE(reply.status, status);
     if (status == 401) {
-        const auto header =
-            std::find_if(reply.headers.begin(), reply.headers.end(),
-                         [](const auto &h) { return h.first.toLower() == "www-authenticate"; });
+        const auto header = std::find_if(reply.headers.begin(), reply.headers.end(),
+            [](const auto &h) { return h.first.toLower() == "www-authenticate"; });
         QVERIFY(header != reply.headers.end() && header->second.startsWith("Basic realm="));
     }
 }
@@ -128,8 +126,8 @@ void TestSimCameraServers::vapixParameters()
     QFETCH(QString, server);
     QFETCH(QString, group);
     QFETCH(QByteArray, body);
-    QNetworkRequest request =
-        axis(server, QStringLiteral("/axis-cgi/param.cgi?action=list&group=") + group);
+    QNetworkRequest request
+        = axis(server, QStringLiteral("/axis-cgi/param.cgi?action=list&group=") + group);
     request.setRawHeader("Authorization", m_authorization);
     const Reply reply = send(request);
     QCOMPARE(reply.status, 200);
@@ -164,8 +162,8 @@ void TestSimCameraServers::ioPortsSwitchAndReadBack()
     QVERIFY(get(QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=on"))
                 .body.startsWith("# Request failed"));
     QVERIFY(!m_sim->ioPortActive(QStringLiteral("p7304"), 0));
-    const QJsonObject event =
-        m_sim->events(QStringLiteral("http")).at(m_sim->events(QStringLiteral("http")).size() - 3);
+    const QJsonObject event = m_sim->events(QStringLiteral("http"))
+                                  .at(m_sim->events(QStringLiteral("http")).size() - 3);
     QCOMPARE(event.value(QStringLiteral("ioPort")).toInt(), 1);
     QCOMPARE(event.value(QStringLiteral("active")).toBool(), false);
 }
@@ -200,7 +198,7 @@ void TestSimCameraServers::connectionCheckAnswersWhereTheServerIs()
                  .toObject()
                  .value(QStringLiteral("account"))
                  .toString(),
-             QStringLiteral("demo"));
+        QStringLiteral("demo"));
     QVERIFY(!event.contains(QStringLiteral("authorization")));
 }
 
@@ -212,8 +210,8 @@ void TestSimCameraServers::restartDropsTheCommandSocket()
     QVERIFY(socket.waitForConnected(2000));
     socket.write(QByteArray::fromHex("0102F00104030102FFFF410403"));
     QTRY_VERIFY(m_sim->cameraState(QStringLiteral("Hangar"))->power);
-    QNetworkRequest request =
-        axis(QStringLiteral("grendo"), QStringLiteral("/axis-cgi/admin/restart.cgi"));
+    QNetworkRequest request
+        = axis(QStringLiteral("grendo"), QStringLiteral("/axis-cgi/admin/restart.cgi"));
     QCOMPARE(send(request, "POST").status, 401);
     request.setRawHeader("Authorization", m_authorization);
     QCOMPARE(send(request, "POST").status, 200);
@@ -267,7 +265,7 @@ void TestSimCameraServers::pardexCommands_data()
     QTest::newRow("zoomMinus stays at 1")
         << QStringList{"z&baud=19200n81&cmd=0xff010040000041"} << "zoom" << QVariant(1);
     QTest::newRow("stopCommandLoop") << QStringList{"z&baud=19200n81&cmd=0xff010004670019",
-                                                    "z&baud=19200n81&cmd=0xff010000000001"}
+        "z&baud=19200n81&cmd=0xff010000000001"}
                                      << "movement" << QVariant(QString());
     QTest::newRow("rail forward") << QStringList{"p&ff0102ff440403"} << "railDirection"
                                   << QVariant(1);
@@ -281,9 +279,8 @@ void TestSimCameraServers::pardexCommands_data()
         << QStringList{"i&num&0&level&0", "i&num&0&level&1"} << "light" << QVariant(false);
     QTest::newRow("setPreset(6) then goToPreset(6)")
         << QStringList{"z&baud=19200n81&cmd=0xff010004670019",
-                       "z&baud=9600n81&cmd=0xff01000300060a",
-                       "z&baud=19200n81&cmd=0xff010002670017",
-                       "z&baud=9600n81&cmd=0xff01000700060e"}
+               "z&baud=9600n81&cmd=0xff01000300060a", "z&baud=19200n81&cmd=0xff010002670017",
+               "z&baud=9600n81&cmd=0xff01000700060e"}
         << "pan" << QVariant(5);
     QTest::newRow("preset at the wrong speed does nothing")
         << QStringList{"z&baud=9600n81&cmd=0xff010004670019"} << "pan" << QVariant(0);
@@ -300,8 +297,8 @@ void TestSimCameraServers::pardexCommands()
     QVERIFY(simulator.start());
     const ServerConfig *s = simulator.scenario().server(QStringLiteral("pardex"));
     for (const QString &text : texts) {
-        QNetworkRequest request =
-            requestTo(httpUrl(s->wanAddress, s->commandPort), QStringLiteral("/act/p"));
+        QNetworkRequest request
+            = requestTo(httpUrl(s->wanAddress, s->commandPort), QStringLiteral("/act/p"));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         request.setRawHeader("Authenticate", m_authenticate);
         QCOMPARE(send(request, "POST", text.toUtf8()).status, 200);
@@ -332,9 +329,8 @@ void TestSimCameraServers::pardexMacAndRestartOnTheWebPort()
 
 void TestSimCameraServers::serverFaults()
 {
-    QNetworkRequest request =
-        axis(QStringLiteral("sellic"),
-             QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
+    QNetworkRequest request = axis(QStringLiteral("sellic"),
+        QStringLiteral("/axis-cgi/param.cgi?action=list&group=root.Brand.ProdNbr"));
     request.setRawHeader("Authorization", m_authorization);
     m_sim->setServerFault(QStringLiteral("sellic"), Fault::withStatus(503));
     QCOMPARE(send(request).status, 503);
@@ -354,8 +350,8 @@ void TestSimCameraServers::serverFaults()
 
     m_sim->setServerFault(QStringLiteral("sellic"), {});
     QCOMPARE(send(request).status, 200);
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             m_sim->setServerFault(QStringLiteral("nope"), {}));
+    QVERIFY_THROWS_EXCEPTION(
+        std::invalid_argument, m_sim->setServerFault(QStringLiteral("nope"), {}));
 }
 
 ORVANTO_TEST_MAIN(TestSimCameraServers)

@@ -52,10 +52,10 @@ void TestSimFrames::decodes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("expected"); // "bad: ..." rows match by prefix of the error
 
-    const auto row = [](const char *name, const char *firmware, const char *bytes,
-                        QStringList expected) {
-        QTest::newRow(name) << QString::fromLatin1(firmware) << hex(bytes) << expected;
-    };
+    const auto row
+        = [](const char *name, const char *firmware, const char *bytes, QStringList expected) {
+              QTest::newRow(name) << QString::fromLatin1(firmware) << hex(bytes) << expected;
+          };
     // Address of camera 1 by firmware version.
     row("rail forward, camera 1, 5.02: two FF", "5.02", "01 02 FF FF 44 04 03", {"forward@1"});
     row("camera 1, 5.03: one FF", "5.03", "01 02 FF 44 04 03", {"forward@1"});
@@ -93,7 +93,7 @@ void TestSimFrames::decodes_data()
         " 01 02 02 47 04 03 01 02 02 48 04 03 01 02 02 49 04 03 01 02 02 4A 04 03 01 02 02 4B 04 03"
         " 01 02 02 4C 04 03 01 02 02 4D 04 03 01 02 02 4E 04 03",
         {"on@2", "backward@2", "off@2", "forward@2", "stop@2", "tiltUp@2", "panLeft@2",
-         "panRight@2", "tiltDown@2", "zoomMinus@2", "zoomPlus@2", "auto@2", "toggleLight@2"});
+            "panRight@2", "tiltDown@2", "zoomMinus@2", "zoomPlus@2", "auto@2", "toggleLight@2"});
     row("unknown command byte", "5.51", "01 02 02 46 04 03", {"bad: unknown command byte 46"});
     row("switch given a movement", "5.51", "01 02 F0 48 04 03", {"bad: the video switch"});
     row("control frame cut short", "5.51", "01 02 FF 41", {"bad: incomplete control frame"});
@@ -143,15 +143,15 @@ void TestSimFrames::decodes()
 
 void TestSimFrames::splitWritesDecodeAlike()
 {
-    const QByteArray stream =
-        hex("01 02 F0 01 04 03 01 02 FF FF 41 04 03 FF 01 00 40 00 00 41 00 FF 01 00 07 00 03 0B");
+    const QByteArray stream = hex(
+        "01 02 F0 01 04 03 01 02 FF FF 41 04 03 FF 01 00 40 00 00 41 00 FF 01 00 07 00 03 0B");
     FrameDecoder decoder(QStringLiteral("5.02"));
     QList<DecodedFrame> frames;
     for (char byte : stream)
         frames += decoder.feed(QByteArray(1, byte));
     frames += decoder.flush();
-    QCOMPARE(summaries(frames),
-             (QStringList{"select@0(1)", "on@1", "zoomMinus@1", "goToPreset@1(3)"}));
+    QCOMPARE(
+        summaries(frames), (QStringList{"select@0(1)", "on@1", "zoomMinus@1", "goToPreset@1(3)"}));
 }
 
 void TestSimFrames::framesDriveTheCamera()
@@ -192,7 +192,7 @@ void TestSimFrames::framesDriveTheCamera()
     const QList<QJsonObject> frames = simulator.events(QStringLiteral("frame"));
     QVERIFY(!frames.isEmpty());
     QCOMPARE(frames.first().value(QStringLiteral("hex")).toString(),
-             QStringLiteral("01 02 F0 02 04 03"));
+        QStringLiteral("01 02 F0 02 04 03"));
     QCOMPARE(frames.first().value(QStringLiteral("server")).toString(), QStringLiteral("p7304"));
 }
 
@@ -213,8 +213,8 @@ void TestSimFrames::badFramesAndUnpoweredCamerasChangeNothing()
     socket.flush();
     QTRY_COMPARE(simulator.events(QStringLiteral("frame")).size(), 3);
     const QList<QJsonObject> frames = simulator.events(QStringLiteral("frame"));
-    QCOMPARE(frames[0].value(QStringLiteral("ignored")).toString(),
-             QStringLiteral("camera is off"));
+    QCOMPARE(
+        frames[0].value(QStringLiteral("ignored")).toString(), QStringLiteral("camera is off"));
     QCOMPARE(frames[2].value(QStringLiteral("ok")).toBool(), false);
     QCOMPARE(simulator.cameraState(QStringLiteral("Parking Nord"))->position.pan, 0);
     QVERIFY(!simulator.cameraState(QStringLiteral("Parking Nord"))->power);

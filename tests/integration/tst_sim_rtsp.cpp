@@ -85,10 +85,10 @@ void TestSimRtsp::mpvPlays()
     QProcess mpv;
     mpv.setProcessChannelMode(QProcess::MergedChannels);
     mpv.start(QStringLiteral("mpv"),
-              {QStringLiteral("--no-config"), QStringLiteral("--vo=image"),
-               QStringLiteral("--vo-image-outdir=") + shots.path(), QStringLiteral("--ao=null"),
-               QStringLiteral("--frames=3"), QStringLiteral("--rtsp-transport=tcp"),
-               QStringLiteral("--msg-level=all=no,cplayer=info"), url.toString()});
+        {QStringLiteral("--no-config"), QStringLiteral("--vo=image"),
+            QStringLiteral("--vo-image-outdir=") + shots.path(), QStringLiteral("--ao=null"),
+            QStringLiteral("--frames=3"), QStringLiteral("--rtsp-transport=tcp"),
+            QStringLiteral("--msg-level=all=no,cplayer=info"), url.toString()});
     QVERIFY(mpv.waitForStarted());
     // Runs on the test's event loop: the simulator answers while mpv plays.
     QTRY_VERIFY_WITH_TIMEOUT(mpv.state() == QProcess::NotRunning, 30000);
@@ -102,8 +102,8 @@ void TestSimRtsp::mpvPlays()
             describes.append(e);
     }
     QVERIFY(!describes.isEmpty());
-    const QJsonObject authorization =
-        describes.last().value(QStringLiteral("authorization")).toObject();
+    const QJsonObject authorization
+        = describes.last().value(QStringLiteral("authorization")).toObject();
     QCOMPARE(authorization.value(QStringLiteral("login")).toString(), login);
 
     if (title.isEmpty()) {

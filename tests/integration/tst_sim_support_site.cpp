@@ -27,8 +27,8 @@ QHttpMultiPart *form(const QList<QPair<QByteArray, QByteArray>> &fields)
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       "form-data; name=\"" + name + "\"");
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
         part.setBody(value);
         multipart->append(part);
     }
@@ -138,21 +138,20 @@ void TestSimSupportSite::signIn()
     QFETCH(QString, outcome);
     if (nonce == QLatin1String("fresh"))
         nonce = this->nonce();
-    QNetworkRequest request =
-        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login"));
+    QNetworkRequest request
+        = requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login"));
     Reply reply;
     if (multipart) {
-        QHttpMultiPart *body = form({{"username", username.toUtf8()},
-                                     {"password", password.toUtf8()},
-                                     {"woocommerce-login-nonce", nonce.toUtf8()},
-                                     {"login", submit.toUtf8()}});
+        QHttpMultiPart *body
+            = form({{"username", username.toUtf8()}, {"password", password.toUtf8()},
+                {"woocommerce-login-nonce", nonce.toUtf8()}, {"login", submit.toUtf8()}});
         reply = send(request, "POST", {}, body);
         delete body;
     } else {
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         reply = send(request, "POST",
-                     "username=demo&password=demo-orvanto&woocommerce-login-nonce=" + nonce.toUtf8()
-                         + "&login=Identification");
+            "username=demo&password=demo-orvanto&woocommerce-login-nonce=" + nonce.toUtf8()
+                + "&login=Identification");
     }
     QCOMPARE(reply.status, status);
     const QJsonObject json = jsonOf(reply);
@@ -164,11 +163,11 @@ void TestSimSupportSite::signIn()
                      .toObject()
                      .value(QStringLiteral("login"))
                      .toString(),
-                 QStringLiteral("operateur"));
+            QStringLiteral("operateur"));
         const QJsonObject cookie = data.value(QStringLiteral("authCookie")).toObject();
         QCOMPARE(cookie.value(QStringLiteral("name")).toString() + QLatin1Char('=')
-                     + cookie.value(QStringLiteral("value")).toString(),
-                 m_cookie);
+                + cookie.value(QStringLiteral("value")).toString(),
+            m_cookie);
     }
     const QJsonObject event = m_sim->events(QStringLiteral("http")).last();
     QCOMPARE(event.value(QStringLiteral("outcome")).toString(), outcome);
@@ -180,10 +179,8 @@ void TestSimSupportSite::nonceServesOnce()
 {
     const QString n = nonce();
     for (const int expected : {200, 403}) {
-        QHttpMultiPart *body = form({{"username", "demo"},
-                                     {"password", "demo-orvanto"},
-                                     {"woocommerce-login-nonce", n.toUtf8()},
-                                     {"login", "Identification"}});
+        QHttpMultiPart *body = form({{"username", "demo"}, {"password", "demo-orvanto"},
+            {"woocommerce-login-nonce", n.toUtf8()}, {"login", "Identification"}});
         const Reply reply = send(
             requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?page_id=9&api-orvantoplus=login")),
             "POST", {}, body);
@@ -211,8 +208,8 @@ void TestSimSupportSite::camerasConfigNeedsTheCookie()
 {
     QFETCH(QByteArray, cookie);
     QFETCH(int, status);
-    QNetworkRequest request =
-        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
+    QNetworkRequest request = requestTo(
+        m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
     if (!cookie.isEmpty())
         request.setRawHeader("Cookie", cookie);
     const Reply reply = send(request);
@@ -226,8 +223,8 @@ void TestSimSupportSite::camerasConfigNeedsTheCookie()
 
 void TestSimSupportSite::camerasConfigCarriesActualAddressesAndPorts()
 {
-    QNetworkRequest request =
-        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
+    QNetworkRequest request = requestTo(
+        m_sim->supportSiteUrl(), QStringLiteral("/?api-orvantoplus=get-cameras-config"));
     request.setRawHeader("Cookie", m_cookie.toUtf8());
     const Reply reply = send(request);
     QXmlStreamReader xml(jsonOf(reply)
@@ -265,15 +262,15 @@ void TestSimSupportSite::camerasConfigCarriesActualAddressesAndPorts()
 
 void TestSimSupportSite::pagesSayWhoseCookieArrived()
 {
-    QNetworkRequest request =
-        requestTo(m_sim->supportSiteUrl(), QStringLiteral("/mon-compte/commandes/"));
+    QNetworkRequest request
+        = requestTo(m_sim->supportSiteUrl(), QStringLiteral("/mon-compte/commandes/"));
     QVERIFY(send(request).body.contains("data-login=\"\""));
     request.setRawHeader("Cookie", m_cookie.toUtf8());
     const Reply reply = send(request);
     QCOMPARE(reply.status, 200);
     QVERIFY(reply.body.contains("data-login=\"demo\""));
-    QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/no-such-page/"))).status,
-             404);
+    QCOMPARE(
+        send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/no-such-page/"))).status, 404);
 }
 
 void TestSimSupportSite::httpsIsTrustedOnlyThroughTheCa()
@@ -331,8 +328,8 @@ void TestSimSupportSite::faults()
     QFETCH(bool, jsonBody);
     m_sim->setSupportSiteFault(Fault::fromJson(fault));
     const Reply reply = send(requestTo(m_sim->supportSiteUrl(),
-                                       QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")),
-                             "GET", {}, nullptr, 1000);
+                                 QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")),
+        "GET", {}, nullptr, 1000);
     m_sim->clearFaults();
     QCOMPARE(reply.status, status);
     QCOMPARE(int(reply.error), error);
@@ -342,9 +339,9 @@ void TestSimSupportSite::faults()
     QCOMPARE(parse.error == QJsonParseError::NoError, jsonBody);
     // Cleared: the site answers again.
     QCOMPARE(send(requestTo(m_sim->supportSiteUrl(),
-                            QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")))
+                      QStringLiteral("/?api-orvantoplus=get-wc-login-form-nonce")))
                  .status,
-             200);
+        200);
 }
 
 void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
@@ -355,9 +352,9 @@ void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
     QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults")), "DELETE").status, 200);
     QCOMPARE(send(requestTo(m_sim->supportSiteUrl(), QStringLiteral("/contact/"))).status, 200);
     QCOMPARE(send(requestTo(m_sim->controlUrl(), QStringLiteral("/faults/nope")), "PUT",
-                  R"({"kind":"delay"})")
+                 R"({"kind":"delay"})")
                  .status,
-             404);
+        404);
     QCOMPARE(send(put, "PUT", R"({"kind":"explode"})").status, 400);
 
     const Reply events = send(requestTo(m_sim->controlUrl(), QStringLiteral("/events?kind=http")));
@@ -370,7 +367,7 @@ void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
         previous = e.toObject().value(QStringLiteral("t")).toDouble();
     }
     QCOMPARE(array.last().toObject().value(QStringLiteral("path")).toString(),
-             QStringLiteral("/contact/"));
+        QStringLiteral("/contact/"));
 }
 
 void TestSimSupportSite::scenarioFileRoundTrips()
@@ -384,21 +381,18 @@ void TestSimSupportSite::scenarioErrors_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("message");
-    const QByteArray account =
-        R"("login":"a","password":"p","customerId":"1","camerasCredentials":{"login":"l","password":"p"},"authCookie":{"name":"n","value":"v"})";
+    const QByteArray account
+        = R"("login":"a","password":"p","customerId":"1","camerasCredentials":{"login":"l","password":"p"},"authCookie":{"name":"n","value":"v"})";
     QTest::newRow("not JSON") << QByteArray("{") << "not JSON";
     QTest::newRow("missing password")
         << QByteArray(R"({"accounts":[{"login":"a"}]})") << "missing \"password\"";
-    QTest::newRow("unknown server")
-        << QByteArray(R"({"accounts":[{)" + account
-                      + R"(,"cameras":[{"title":"t","CamType":"Vorel","server":"x"}]}]})")
-        << "no server \"x\"";
-    QTest::newRow("address not loopback") << QByteArray(
-        R"({"accounts":[{)" + account
+    QTest::newRow("unknown server") << QByteArray(R"({"accounts":[{)" + account
+        + R"(,"cameras":[{"title":"t","CamType":"Vorel","server":"x"}]}]})")
+                                    << "no server \"x\"";
+    QTest::newRow("address not loopback") << QByteArray(R"({"accounts":[{)" + account
         + R"(,"servers":[{"id":"s","mac":"m","lan":"10.0.0.1","wan":"127.0.0.2"}]}]})")
                                           << "not an IPv4 loopback address";
-    QTest::newRow("port as text") << QByteArray(
-        R"({"accounts":[{)" + account
+    QTest::newRow("port as text") << QByteArray(R"({"accounts":[{)" + account
         + R"(,"servers":[{"id":"s","mac":"m","lan":"127.0.0.3","wan":"127.0.0.2","webPort":"80"}]}]})")
                                   << "\"webPort\" must be an integer";
     QTest::newRow("unknown fault")

@@ -13,7 +13,7 @@
 /// Runs a task to its end in a nested event loop and returns its value or rethrows its failure.
 /// (QCoro::waitFor never returns when the task throws.) A task still running after `limit` aborts
 /// the test program rather than hang it.
-template <typename T>
+template<typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {
     QEventLoop loop;
@@ -49,7 +49,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::se
 }
 
 /// The failure of a task, or null when it succeeds.
-template <typename T>
+template<typename T>
 std::exception_ptr failureOf(
     QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(60))
 {

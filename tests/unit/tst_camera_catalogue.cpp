@@ -50,13 +50,13 @@
 
 namespace {
 
-struct ClassInfo {
+struct ClassInfo
+{
     std::type_index type;
     std::function<bool(const Camera &)> is;
 };
 
-template<typename T>
-ClassInfo info()
+template<typename T> ClassInfo info()
 {
     return {typeid(T), [](const Camera &camera) { return camera.is<T>(); }};
 }
@@ -101,13 +101,13 @@ const std::map<QString, ClassInfo> &classes()
 }
 
 // One capability column of the catalogue: its test and the feature class behind each family name.
-struct Capability {
+struct Capability
+{
     std::function<const CameraFeature *(const Camera &)> as;
     std::map<QString, std::type_index> families;
 };
 
-template<typename T>
-std::function<const CameraFeature *(const Camera &)> asCapability()
+template<typename T> std::function<const CameraFeature *(const Camera &)> asCapability()
 {
     return [](const Camera &camera) -> const CameraFeature * { return camera.as<T>(); };
 }
@@ -118,30 +118,30 @@ const std::vector<Capability> &capabilities()
         {asCapability<OnOffCamera>(), {{QStringLiteral("yes"), typeid(OnOffCamera)}}},
         {asCapability<RelayCamera>(), {{QStringLiteral("yes"), typeid(AxisRelayCamera)}}},
         {asCapability<JoystickCamera>(),
-         {{QStringLiteral("Merrow"), typeid(AxisMerrowJoystickCamera)},
-          {QStringLiteral("Vorel"), typeid(AxisVorelJoystickCamera)},
-          {QStringLiteral("Pardex"), typeid(PardexJoystickCamera)}}},
+            {{QStringLiteral("Merrow"), typeid(AxisMerrowJoystickCamera)},
+                {QStringLiteral("Vorel"), typeid(AxisVorelJoystickCamera)},
+                {QStringLiteral("Pardex"), typeid(PardexJoystickCamera)}}},
         {asCapability<ZoomableCamera>(),
-         {{QStringLiteral("Merrow"), typeid(AxisMerrowZoomableCamera)},
-          {QStringLiteral("Vorel"), typeid(AxisVorelZoomableCamera)},
-          {QStringLiteral("Pardex"), typeid(PardexZoomableCamera)}}},
+            {{QStringLiteral("Merrow"), typeid(AxisMerrowZoomableCamera)},
+                {QStringLiteral("Vorel"), typeid(AxisVorelZoomableCamera)},
+                {QStringLiteral("Pardex"), typeid(PardexZoomableCamera)}}},
         {asCapability<LightCamera>(),
-         {{QStringLiteral("Grendo"), typeid(AxisGrendoLightCamera)},
-          {QStringLiteral("Pellam"), typeid(AxisPellamLightCamera)},
-          {QStringLiteral("Vorel"), typeid(AxisVorelLightCamera)},
-          {QStringLiteral("Fennor"), typeid(AxisFennorLightCamera)},
-          {QStringLiteral("FennorIp"), typeid(AxisFennorIpLightCamera)},
-          {QStringLiteral("Pardex"), typeid(PardexLightCamera)}}},
+            {{QStringLiteral("Grendo"), typeid(AxisGrendoLightCamera)},
+                {QStringLiteral("Pellam"), typeid(AxisPellamLightCamera)},
+                {QStringLiteral("Vorel"), typeid(AxisVorelLightCamera)},
+                {QStringLiteral("Fennor"), typeid(AxisFennorLightCamera)},
+                {QStringLiteral("FennorIp"), typeid(AxisFennorIpLightCamera)},
+                {QStringLiteral("Pardex"), typeid(PardexLightCamera)}}},
         {asCapability<RailCamera>(),
-         {{QStringLiteral("Axis"), typeid(AxisRailCamera)},
-          {QStringLiteral("Pardex"), typeid(PardexRailCamera)}}},
+            {{QStringLiteral("Axis"), typeid(AxisRailCamera)},
+                {QStringLiteral("Pardex"), typeid(PardexRailCamera)}}},
         {asCapability<PresetsCamera>(),
-         {{QStringLiteral("Axis"), typeid(AxisPresetsCamera)},
-          {QStringLiteral("Pardex"), typeid(PardexPresetsCamera)}}},
+            {{QStringLiteral("Axis"), typeid(AxisPresetsCamera)},
+                {QStringLiteral("Pardex"), typeid(PardexPresetsCamera)}}},
         {asCapability<AutoCamera>(), {{QStringLiteral("yes"), typeid(AxisAutoCamera)}}},
         {asCapability<StopLoopCommand>(),
-         {{QStringLiteral("Vorel"), typeid(AxisVorelStopLoopCommand)},
-          {QStringLiteral("Pardex"), typeid(PardexStopLoopCommand)}}},
+            {{QStringLiteral("Vorel"), typeid(AxisVorelStopLoopCommand)},
+                {QStringLiteral("Pardex"), typeid(PardexStopLoopCommand)}}},
     };
     return all;
 }
@@ -167,26 +167,26 @@ const QString kHd[] = {
                    "&fps=25&audio=1"),
 };
 const QString kPardex[] = {QStringLiteral("/ch1-s2"), QStringLiteral("/ch1-s2"),
-                           QStringLiteral("/ch1-s2"), QStringLiteral("/ch1-s1")};
+    QStringLiteral("/ch1-s2"), QStringLiteral("/ch1-s1")};
 
 CameraRecord record(const QString &type)
 {
     return {.title = QStringLiteral("Stable"),
-            .type = type,
-            .link = QStringLiteral("https://example.com/cam"),
-            .lan = QStringLiteral("192.168.1.20"),
-            .wan = QStringLiteral("203.0.113.7"),
-            .mac = QStringLiteral("00408C1A2B3C"),
-            .webPort = 80,
-            .commandPort = 4001,
-            .rtspPort = 554,
-            .cameraNumber = 3,
-            .relayType = QStringLiteral("Poussoir")};
+        .type = type,
+        .link = QStringLiteral("https://example.com/cam"),
+        .lan = QStringLiteral("192.168.1.20"),
+        .wan = QStringLiteral("203.0.113.7"),
+        .mac = QStringLiteral("00408C1A2B3C"),
+        .webPort = 80,
+        .commandPort = 4001,
+        .rtspPort = 554,
+        .cameraNumber = 3,
+        .relayType = QStringLiteral("Poussoir")};
 }
 
-const QStringList kAllCommands{
-    QStringLiteral("Commands.panLeft"), QStringLiteral("Commands.panRight"),
-    QStringLiteral("Commands.tiltUp"), QStringLiteral("Commands.tiltDown")};
+const QStringList kAllCommands{QStringLiteral("Commands.panLeft"),
+    QStringLiteral("Commands.panRight"), QStringLiteral("Commands.tiltUp"),
+    QStringLiteral("Commands.tiltDown")};
 
 } // namespace
 
@@ -226,8 +226,8 @@ void TestCameraCatalogue::catalogue_data()
 
     const QStringList none;
     const auto row = [](const char *type, const char *className, const QStringList &ancestors,
-                        const QString &families, const char *stream, const char *light,
-                        const QStringList &blacklisted = {}) {
+                         const QString &families, const char *stream, const char *light,
+                         const QStringList &blacklisted = {}) {
         QTest::newRow(type) << QString::fromLatin1(className) << ancestors
                             << families.split(QLatin1Char(' ')) << QString::fromLatin1(stream)
                             << QString::fromLatin1(light) << blacklisted;
@@ -319,8 +319,8 @@ void TestCameraCatalogue::catalogue()
     QVERIFY(camera);
     QCOMPARE(camera->type(), type);
 
-    QVERIFY2(std::type_index(typeid(*camera)) == classes().at(className).type,
-             qPrintable(className));
+    QVERIFY2(
+        std::type_index(typeid(*camera)) == classes().at(className).type, qPrintable(className));
     const QStringList chain = ancestors + QStringList{className};
     for (const auto &[name, info] : classes())
         QVERIFY2(info.is(*camera) == chain.contains(name), qPrintable(name));
@@ -336,12 +336,12 @@ void TestCameraCatalogue::catalogue()
         }
         QVERIFY2(feature, qPrintable(QStringLiteral("capability %1").arg(i)));
         QVERIFY2(std::type_index(typeid(*feature)) == capability.families.at(family),
-                 qPrintable(QStringLiteral("capability %1 is not %2").arg(i).arg(family)));
+            qPrintable(QStringLiteral("capability %1 is not %2").arg(i).arg(family)));
     }
 
     if (const auto *light = camera->as<LightCamera>())
-        QCOMPARE(light->lightOnAtStart() ? QStringLiteral("on") : QStringLiteral("off"),
-                 lightOnAtStart);
+        QCOMPARE(
+            light->lightOnAtStart() ? QStringLiteral("on") : QStringLiteral("off"), lightOnAtStart);
     else
         QCOMPARE(lightOnAtStart, QStringLiteral("-"));
     if (const auto *stopLoop = camera->as<StopLoopCommand>()) {
@@ -362,8 +362,8 @@ void TestCameraCatalogue::catalogue()
         : customer;
     for (int position = 0; position < 4; ++position) {
         QCOMPARE(camera->rtspUrl(state, customer, position),
-                 QStringLiteral("rtsp://%1:%2@10.0.0.5:554%3")
-                     .arg(login.login, login.password, table[position]));
+            QStringLiteral("rtsp://%1:%2@10.0.0.5:554%3")
+                .arg(login.login, login.password, table[position]));
     }
 }
 
@@ -418,12 +418,12 @@ void TestCameraCatalogue::jsonRoundTrip()
     const auto camera = CameraFactory::createCamera(fields);
 
     QCOMPARE(camera->toString(),
-             QStringLiteral(
-                 "{\"title\":\"Écurie \\\"nord\\\"\",\"type\":\"Vorel\","
-                 "\"link\":\"https://example.com/cam\",\"lan\":\"192.168.1.20\","
-                 "\"wan\":\"203.0.113.7\",\"mac\":\"00408C1A2B3C\",\"webPort\":9007199254740993,"
-                 "\"commandPort\":4001,\"rtspPort\":554,\"cameraNumber\":-1,"
-                 "\"relayType\":\"Poussoir\"}"));
+        QStringLiteral(
+            "{\"title\":\"Écurie \\\"nord\\\"\",\"type\":\"Vorel\","
+            "\"link\":\"https://example.com/cam\",\"lan\":\"192.168.1.20\","
+            "\"wan\":\"203.0.113.7\",\"mac\":\"00408C1A2B3C\",\"webPort\":9007199254740993,"
+            "\"commandPort\":4001,\"rtspPort\":554,\"cameraNumber\":-1,"
+            "\"relayType\":\"Poussoir\"}"));
     QCOMPARE(Camera::fromJson(camera->toJson()), fields);
     QCOMPARE(Camera::fromJson(json::parse(camera->toString())), fields);
 }
@@ -501,8 +501,8 @@ void TestCameraCatalogue::rtspPercentEncodesUserInformation()
         = CameraState::fromCamera(camera).copyWith({.ip = QStringLiteral("cam.example.com")});
     const Credentials login{QStringLiteral("us:er@site"), QStringLiteral("p@ss:w/rd%é ")};
     QCOMPARE(camera->rtspUrl(state, login, 1),
-             QStringLiteral("rtsp://us%3Aer%40site:p%40ss%3Aw%2Frd%25%C3%A9%20@cam.example.com:554")
-                 + kHd[1]);
+        QStringLiteral("rtsp://us%3Aer%40site:p%40ss%3Aw%2Frd%25%C3%A9%20@cam.example.com:554")
+            + kHd[1]);
 }
 
 void TestCameraCatalogue::rtspRefusesBadHost_data()
@@ -527,8 +527,8 @@ void TestCameraCatalogue::rtspRefusesBadHost()
     }
     // No address at all.
     const auto camera = CameraFactory::createCamera(record(QStringLiteral("Vorel")));
-    QVERIFY_THROWS_EXCEPTION(OrvantoError,
-                             camera->rtspUrl(CameraState::fromCamera(camera), login, 3));
+    QVERIFY_THROWS_EXCEPTION(
+        OrvantoError, camera->rtspUrl(CameraState::fromCamera(camera), login, 3));
 }
 
 void TestCameraCatalogue::rtspBaseClass()
@@ -547,9 +547,10 @@ void TestCameraCatalogue::maskHidesPasswords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("encoded")
-        << QStringLiteral("Opening rtsp://us%3Aer:p%40ss@10.0.0.5:554/ch1-s1 now")
-        << QStringLiteral("Opening rtsp://us%3Aer:***@10.0.0.5:554/ch1-s1 now");
+    QTest::newRow("encoded") << QStringLiteral(
+        "Opening rtsp://us%3Aer:p%40ss@10.0.0.5:554/ch1-s1 now")
+                             << QStringLiteral(
+                                    "Opening rtsp://us%3Aer:***@10.0.0.5:554/ch1-s1 now");
     QTest::newRow("raw at and slash") << QStringLiteral("rtsp://admin:p@s/s@host:554/x")
                                       << QStringLiteral("rtsp://admin:***@host:554/x");
     QTest::newRow("no password") << QStringLiteral("rtsp://host:554/x")

@@ -20,16 +20,16 @@ namespace {
 CameraRecord record(const QString &type, std::int64_t cameraNumber)
 {
     return {.title = QStringLiteral("Stable"),
-            .type = type,
-            .link = {},
-            .lan = QStringLiteral("127.0.0.1"),
-            .wan = QStringLiteral("127.0.0.2"),
-            .mac = QStringLiteral("00408C1A2B3C"),
-            .webPort = 80,
-            .commandPort = 4001,
-            .rtspPort = 554,
-            .cameraNumber = cameraNumber,
-            .relayType = QStringLiteral("CornActiv")};
+        .type = type,
+        .link = {},
+        .lan = QStringLiteral("127.0.0.1"),
+        .wan = QStringLiteral("127.0.0.2"),
+        .mac = QStringLiteral("00408C1A2B3C"),
+        .webPort = 80,
+        .commandPort = 4001,
+        .rtspPort = 554,
+        .cameraNumber = cameraNumber,
+        .relayType = QStringLiteral("CornActiv")};
 }
 
 QString hex(const QList<int> &bytes)
@@ -41,8 +41,7 @@ QString hex(const QList<int> &bytes)
 }
 
 // Runs a task to its end on this thread's event loop and rethrows its failure.
-template<typename T>
-T wait(QCoro::Task<T> task)
+template<typename T> T wait(QCoro::Task<T> task)
 {
     return runTask(std::move(task));
 }
@@ -109,7 +108,7 @@ void TestCommandFrames::malformedVersion_data()
 {
     QTest::addColumn<QString>("text");
     for (const char *text : {"abc", "5..2", "", ".5", "5.", "5.02-", "5.02+", "v5.02", "5.02 ",
-                             "5.02-be_ta", "5.02-a..b", "99999999999999999999.1"})
+             "5.02-be_ta", "5.02-a..b", "99999999999999999999.1"})
         QTest::newRow(text) << QString::fromLatin1(text);
 }
 
@@ -157,15 +156,15 @@ void TestCommandFrames::serialFrames()
     const auto *axis = one->as<CameraAxis>();
     // Camera 1 keeps its own number in serial frames, whatever the firmware.
     QCOMPARE(hex(axis->serialFrame(0x00, 0x02, 0x19, 0x00, false)),
-             QStringLiteral("FF 01 00 02 19 00 1C"));
+        QStringLiteral("FF 01 00 02 19 00 1C"));
     QCOMPARE(hex(axis->serialFrame(0x00, 0x40, 0x00, 0x00, true)),
-             QStringLiteral("FF 01 00 40 00 00 41 00"));
-    QCOMPARE(hex(axis->serialFrame(0x00, 0x07, 0x00, 6, false)),
-             QStringLiteral("FF 01 00 07 00 06 0E"));
+        QStringLiteral("FF 01 00 40 00 00 41 00"));
+    QCOMPARE(
+        hex(axis->serialFrame(0x00, 0x07, 0x00, 6, false)), QStringLiteral("FF 01 00 07 00 06 0E"));
     // The sum wraps: camera 255 with tiltDown.
     const auto high = CameraFactory::createCamera(record(QStringLiteral("Pellam"), 255));
     QCOMPARE(hex(high->as<CameraAxis>()->serialFrame(0x00, 0x10, 0x00, 0x19, false)),
-             QStringLiteral("FF FF 00 10 00 19 28"));
+        QStringLiteral("FF FF 00 10 00 19 28"));
 }
 
 void TestCommandFrames::commandsNeedTheSocket()

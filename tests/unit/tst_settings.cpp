@@ -42,7 +42,8 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(Settings::configFilePath()).path());
         QFile file(Settings::configFilePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("supportSite=https://file.example\npardexLogin=fromfile\npardexPassword=filepass\n");
+        file.write(
+            "supportSite=https://file.example\npardexLogin=fromfile\npardexPassword=filepass\n");
         file.close();
         QCOMPARE(resolveWith({}).supportSite.host(), QStringLiteral("file.example"));
         QCOMPARE(resolveWith({}).pardexControllerCredentials.password, QStringLiteral("filepass"));
@@ -50,8 +51,8 @@ private Q_SLOTS:
         qputenv("ORVANTO_SUPPORT_SITE", "https://env.example");
         QCOMPARE(resolveWith({}).supportSite.host(), QStringLiteral("env.example"));
 
-        const Settings settings = resolveWith({QStringLiteral("--support-site"),
-                                               QStringLiteral("http://127.0.0.1:8480")});
+        const Settings settings = resolveWith(
+            {QStringLiteral("--support-site"), QStringLiteral("http://127.0.0.1:8480")});
         QCOMPARE(settings.supportSite.host(), QStringLiteral("127.0.0.1"));
         QCOMPARE(settings.pardexControllerCredentials.login, QStringLiteral("fromfile"));
     }
@@ -89,7 +90,7 @@ private Q_SLOTS:
     void missingCaFileIsRefused()
     {
         QVERIFY_THROWS_EXCEPTION(OrvantoError,
-                                 resolveWith({QStringLiteral("--ca-file"), QStringLiteral("/nonexistent.pem")}));
+            resolveWith({QStringLiteral("--ca-file"), QStringLiteral("/nonexistent.pem")}));
     }
 };
 

@@ -2,7 +2,8 @@
 
 MpvFrameRelay::MpvFrameRelay(QQuickItem *item)
     : m_item(item)
-{ }
+{
+}
 
 void MpvFrameRelay::detach()
 {

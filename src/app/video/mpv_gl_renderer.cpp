@@ -26,7 +26,8 @@ void *getProcAddress(void *, const char *name)
 
 MpvGlRenderer::MpvGlRenderer(std::shared_ptr<MpvFrameRelay> relay)
     : m_relay(std::move(relay))
-{ }
+{
+}
 
 MpvGlRenderer::~MpvGlRenderer()
 {
@@ -50,11 +51,11 @@ void MpvGlRenderer::render()
     }
     QOpenGLFramebufferObject *target = framebufferObject();
     if (m_context) {
-        mpv_opengl_fbo fbo { static_cast<int>(target->handle()), target->width(), target->height(),
-            0 };
+        mpv_opengl_fbo fbo{
+            static_cast<int>(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
-        mpv_render_param params[] = { { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
-            { MPV_RENDER_PARAM_FLIP_Y, &flipY }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+            {MPV_RENDER_PARAM_FLIP_Y, &flipY}, {MPV_RENDER_PARAM_INVALID, nullptr}};
         mpv_render_context_render(m_context, params);
     } else {
         QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
@@ -66,10 +67,10 @@ void MpvGlRenderer::render()
 
 void MpvGlRenderer::createContext()
 {
-    mpv_opengl_init_params glParams { getProcAddress, nullptr };
-    mpv_render_param params[] = { { MPV_RENDER_PARAM_API_TYPE,
-                                      const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
-        { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams }, { MPV_RENDER_PARAM_INVALID, nullptr } };
+    mpv_opengl_init_params glParams{getProcAddress, nullptr};
+    mpv_render_param params[]
+        = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
+            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glParams}, {MPV_RENDER_PARAM_INVALID, nullptr}};
     const int status = mpv_render_context_create(&m_context, m_handle.get(), params);
     if (status < 0) {
         qCWarning(lcVideo) << "libmpv could not render through OpenGL:" << mpv_error_string(status);

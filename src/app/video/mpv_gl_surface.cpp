@@ -7,7 +7,8 @@
 MpvGlSurface::MpvGlSurface(QQuickItem *parent)
     : QQuickFramebufferObject(parent)
     , m_relay(std::make_shared<MpvFrameRelay>(this))
-{ }
+{
+}
 
 MpvGlSurface::~MpvGlSurface()
 {

@@ -117,7 +117,7 @@ MpvPlayer::~MpvPlayer()
     // Returns only once no wakeup callback runs any more, so none can reach a dead player.
     mpv_set_wakeup_callback(m_handle.get(), nullptr, nullptr);
     // A surface may keep the core a little longer; it has nothing left to play.
-    const char *args[] = { "stop", nullptr };
+    const char *args[] = {"stop", nullptr};
     mpv_command_async(m_handle.get(), 0, args);
 }
 
@@ -195,7 +195,7 @@ void MpvPlayer::stop()
         emit stalledChanged();
     }
     if (m_handle) {
-        const char *args[] = { "stop", nullptr };
+        const char *args[] = {"stop", nullptr};
         mpv_command_async(m_handle.get(), 0, args);
     }
     updateState();
@@ -220,7 +220,7 @@ void MpvPlayer::startStream()
     }
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
     const QByteArray address = m_source.toUtf8();
-    const char *args[] = { "loadfile", address.constData(), "replace", nullptr };
+    const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
     const int status = mpv_command_async(m_handle.get(), 0, args);
     if (status < 0) {
         setError(QString::fromUtf8(mpv_error_string(status)));

@@ -68,8 +68,8 @@ void MpvSoftwareSurface::createContext()
     if (!m_handle)
         return;
     mpv_render_param params[]
-        = { { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
-              { MPV_RENDER_PARAM_INVALID, nullptr } };
+        = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
     const int status = mpv_render_context_create(&m_context, m_handle.get(), params);
     if (status < 0) {
         qCWarning(lcVideo) << "libmpv could not render in software:" << mpv_error_string(status);
@@ -102,12 +102,12 @@ QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     // A fresh image each frame: the texture keeps the one it was given until it is uploaded.
     QImage image(size, QImage::Format_RGBX8888);
     if (m_context) {
-        int targetSize[2] = { size.width(), size.height() };
+        int targetSize[2] = {size.width(), size.height()};
         size_t stride = static_cast<size_t>(image.bytesPerLine());
-        mpv_render_param params[] = { { MPV_RENDER_PARAM_SW_SIZE, targetSize },
-            { MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0") },
-            { MPV_RENDER_PARAM_SW_STRIDE, &stride }, { MPV_RENDER_PARAM_SW_POINTER, image.bits() },
-            { MPV_RENDER_PARAM_INVALID, nullptr } };
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, targetSize},
+            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+            {MPV_RENDER_PARAM_INVALID, nullptr}};
         if (mpv_render_context_render(m_context, params) < 0)
             image.fill(Qt::black);
         else

@@ -5,8 +5,7 @@
 #include <variant>
 
 /// An asynchronous value: loading, failed (carrying the failure), or loaded.
-template <typename T>
-class LoadState
+template<typename T> class LoadState
 {
 public:
     LoadState() = default;
@@ -38,9 +37,11 @@ public:
     const T *valueOrNull() const { return std::get_if<T>(&m_state); }
 
 private:
-    struct Loading {
+    struct Loading
+    {
     };
-    struct Failed {
+    struct Failed
+    {
         std::exception_ptr error;
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 /// One of the seven stored positions of a camera, counted from 0.
-struct Preset {
+struct Preset
+{
     int index = 0;
 };

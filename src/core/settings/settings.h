@@ -9,7 +9,8 @@ class QCommandLineParser;
 
 /// The client's settings: built-in defaults, then the config file, then the environment, then
 /// command-line options.
-struct Settings {
+struct Settings
+{
     QUrl supportSite;
     QUrl publicSite;
     QUrl orderingPage;

@@ -42,7 +42,8 @@ QNetworkAccessManager &threadManager()
     return *managers.localData();
 }
 
-struct DeleteLater {
+struct DeleteLater
+{
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 

@@ -15,7 +15,8 @@
 #include <vector>
 
 /// One HTTP answer: its status, its headers and its whole body.
-struct HttpResponse {
+struct HttpResponse
+{
     int status = 0;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;

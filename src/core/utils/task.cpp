@@ -38,7 +38,8 @@ QCoro::Task<> runReported(QCoro::Task<> task)
 
 void fireAndForget(QCoro::Task<> task)
 {
-    // The wrapper starts eagerly and owns the task; dropping its handle is safe because it never throws.
+    // The wrapper starts eagerly and owns the task; dropping its handle is safe because it never
+    // throws.
     runReported(std::move(task));
 }
 

@@ -30,8 +30,8 @@ std::strong_ordering compareIdentifiers(const QString &a, const QString &b)
 
 Version Version::parse(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\A([0-9.]+)(?:-([0-9A-Za-z.-]+))?(?:\\+([0-9A-Za-z.-]+))?\\z"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A([0-9.]+)(?:-([0-9A-Za-z.-]+))?(?:\\+([0-9A-Za-z.-]+))?\\z"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         malformed(text);

@@ -4,8 +4,7 @@
 
 #include <exception>
 
-CamerasViewModel::CamerasViewModel(
-    std::shared_ptr<CamerasRepository> repository, QObject *parent)
+CamerasViewModel::CamerasViewModel(std::shared_ptr<CamerasRepository> repository, QObject *parent)
     : QObject(parent)
     , m_repository(std::move(repository))
 {

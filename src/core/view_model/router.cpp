@@ -6,8 +6,7 @@ Q_LOGGING_CATEGORY(lcRouter, "orvanto.router")
 
 namespace {
 const QStringList kRoutes = {QStringLiteral("/"), QStringLiteral("/signin"),
-                             QStringLiteral("/camerasList"), QStringLiteral("/cameraView"),
-                             QStringLiteral("/webview")};
+    QStringLiteral("/camerasList"), QStringLiteral("/cameraView"), QStringLiteral("/webview")};
 }
 
 Router::Router(RouteObserver *observer, QObject *parent)

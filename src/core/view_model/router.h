@@ -29,7 +29,8 @@ class Router : public QObject
     Q_PROPERTY(RouteObserver *routeObserver READ routeObserver CONSTANT)
 
 public:
-    struct Entry {
+    struct Entry
+    {
         int id;
         QString path;
         QVariant argument;

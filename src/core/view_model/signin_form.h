@@ -20,7 +20,8 @@ class SigninForm : public QObject
     Q_MOC_INCLUDE("view_model/router.h")
     Q_MOC_INCLUDE("view_model/user_view_model.h")
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY dependenciesChanged)
-    Q_PROPERTY(UserViewModel *userViewModel READ userViewModel WRITE setUserViewModel NOTIFY dependenciesChanged)
+    Q_PROPERTY(UserViewModel *userViewModel READ userViewModel WRITE setUserViewModel NOTIFY
+            dependenciesChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString identifierError READ identifierError NOTIFY errorsChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)

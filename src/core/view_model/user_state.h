@@ -7,7 +7,8 @@
 #include <optional>
 
 /// The signed-in customer's two records, each loading until read from the store.
-struct UserState {
+struct UserState
+{
     LoadState<Credentials> credentials;
     LoadState<HelpdeskCredentials> helpdeskCredentials;
 

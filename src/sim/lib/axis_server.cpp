@@ -39,7 +39,7 @@ struct DecoderHolder : QObject
 } // namespace
 
 AxisServer::AxisServer(const Scenario *scenario, ServerConfig *config, const AccountConfig *account,
-                       const QList<const CameraConfig *> &cameras, EventLog *log, QObject *parent)
+    const QList<const CameraConfig *> &cameras, EventLog *log, QObject *parent)
     : QObject(parent)
     , m_scenario(scenario)
     , m_config(config)
@@ -47,12 +47,12 @@ AxisServer::AxisServer(const Scenario *scenario, ServerConfig *config, const Acc
     , m_log(log)
 {
     for (const CameraConfig *c : cameras) {
-        auto *camera =
-            new SimulatedCamera(c->title, c->type, config->id, c->cameraNumber, false, this);
+        auto *camera
+            = new SimulatedCamera(c->title, c->type, config->id, c->cameraNumber, false, this);
         m_cameras.insert(c->cameraNumber, camera);
         const int number = c->cameraNumber;
         connect(camera, &SimulatedCamera::changed, this,
-                [this, number] { Q_EMIT cameraChanged(number); });
+            [this, number] { Q_EMIT cameraChanged(number); });
     }
     for (int i = 0; i < config->ioPortCount; ++i)
         m_ioPorts.insert(i, false);
@@ -84,8 +84,8 @@ QList<QHostAddress> AxisServer::answeringAddresses() const
 bool AxisServer::start(QString *error)
 {
     const QList<QHostAddress> addresses = answeringAddresses();
-    const QList<QHostAddress> both{QHostAddress(m_config->lanAddress),
-                                   QHostAddress(m_config->wanAddress)};
+    const QList<QHostAddress> both{
+        QHostAddress(m_config->lanAddress), QHostAddress(m_config->wanAddress)};
     m_http = new HttpServer(
         m_config->id, QStringLiteral("web"),
         [this](const HttpRequest &r, QJsonObject &e) { return handleHttp(r, e); }, m_log, this);
@@ -113,7 +113,7 @@ bool AxisServer::listenCommandPort(QString *error)
     for (int i = 0; i < addresses.size(); ++i) {
         auto *server = new QTcpServer(this);
         connect(server, &QTcpServer::pendingConnectionAvailable, this,
-                [this, server] { acceptCommandConnections(server); });
+            [this, server] { acceptCommandConnections(server); });
         m_commandServers.append(server);
     }
     quint16 port = m_config->commandPort;
@@ -136,8 +136,8 @@ void AxisServer::setFault(const Fault &fault)
     } else if (wasRefusing && !answeringAddresses().isEmpty()) {
         QString error;
         if (!listenCommandPort(&error))
-            qWarning("orvanto-sim: %s: command port: %s", qPrintable(m_config->id),
-                     qPrintable(error));
+            qWarning(
+                "orvanto-sim: %s: command port: %s", qPrintable(m_config->id), qPrintable(error));
     }
     if (fault.kind == Fault::Kind::CloseCommandSocket) {
         for (QTcpSocket *socket : std::as_const(m_commandSockets))
@@ -148,28 +148,28 @@ void AxisServer::setFault(const Fault &fault)
 HttpResponse AxisServer::handleHttp(const HttpRequest &request, QJsonObject &event)
 {
     if (request.hasHeader("Cookie"))
-        event.insert(QStringLiteral("cookie"),
-                     describeCookie(*m_scenario, request.header("Cookie")));
+        event.insert(
+            QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
     if (request.path == QLatin1String("/") && !request.hasQuery) {
         event.insert(QStringLiteral("check"), true);
         if (request.method != "GET" && request.method != "HEAD")
             return HttpResponse::text(405, "Method not allowed\n");
-        return HttpResponse::html(
-            200, QStringLiteral("AXIS %1 Video Server").arg(m_config->productNumber),
+        return HttpResponse::html(200,
+            QStringLiteral("AXIS %1 Video Server").arg(m_config->productNumber),
             QStringLiteral("<p>Live view: /view/view.shtml</p>"));
     }
     if (!request.path.startsWith(QLatin1String("/axis-cgi/")))
         return HttpResponse::html(404, QStringLiteral("404 Not Found"),
-                                  QStringLiteral("<p>The requested URL was not found.</p>"));
+            QStringLiteral("<p>The requested URL was not found.</p>"));
     bool valid = false;
     event.insert(QStringLiteral("authorization"),
-                 checkBasicAuthorization(request.header("Authorization"), m_account->cameraLogin,
-                                         m_account->cameraPassword, &valid));
+        checkBasicAuthorization(request.header("Authorization"), m_account->cameraLogin,
+            m_account->cameraPassword, &valid));
     if (!valid) {
         HttpResponse r = HttpResponse::html(401, QStringLiteral("401 Unauthorized"),
-                                            QStringLiteral("<p>Authorization required.</p>"));
-        const QString mac =
-            QString(m_config->macReported()).remove(QRegularExpression(QStringLiteral("[\\W_]")));
+            QStringLiteral("<p>Authorization required.</p>"));
+        const QString mac
+            = QString(m_config->macReported()).remove(QRegularExpression(QStringLiteral("[\\W_]")));
         r.headers.append(
             {"WWW-Authenticate", "Basic realm=\"AXIS_" + mac.toUpper().toLatin1() + "\""});
         return r;
@@ -189,10 +189,10 @@ HttpResponse AxisServer::handleHttp(const HttpRequest &request, QJsonObject &eve
         for (SimulatedCamera *camera : std::as_const(m_cameras))
             camera->powerOff();
         return HttpResponse::html(200, QStringLiteral("Restarting"),
-                                  QStringLiteral("<p>Restarting the video server.</p>"));
+            QStringLiteral("<p>Restarting the video server.</p>"));
     }
     return HttpResponse::html(404, QStringLiteral("404 Not Found"),
-                              QStringLiteral("<p>The requested URL was not found.</p>"));
+        QStringLiteral("<p>The requested URL was not found.</p>"));
 }
 
 HttpResponse AxisServer::paramCgi(const HttpRequest &request, QJsonObject &event)
@@ -212,8 +212,7 @@ HttpResponse AxisServer::paramCgi(const HttpRequest &request, QJsonObject &event
         else if (group == QLatin1String("Network.eth0.MACAddress"))
             value = m_config->macReported().toUpper();
         else
-            return HttpResponse::text(
-                200,
+            return HttpResponse::text(200,
                 QStringLiteral("# Error: Error -1 getting param in group '%1'\n")
                     .arg(group)
                     .toUtf8());
@@ -234,8 +233,7 @@ HttpResponse AxisServer::paramCgi(const HttpRequest &request, QJsonObject &event
             if (port < 0 || port >= m_config->ioPortCount
                 || (value != QLatin1String("open") && value != QLatin1String("closed"))) {
                 event.insert(QStringLiteral("error"), key + QLatin1Char('=') + value);
-                return HttpResponse::text(
-                    200,
+                return HttpResponse::text(200,
                     QStringLiteral("# Request failed: Error setting '%1' to '%2'!\n")
                         .arg(key, value)
                         .toUtf8());
@@ -267,10 +265,10 @@ HttpResponse AxisServer::portCgi(const HttpRequest &request, QJsonObject &event)
         return HttpResponse::text(
             200, QStringLiteral("# Error: invalid port '%1'\n").arg(check).toUtf8());
     return HttpResponse::text(200,
-                              QStringLiteral("port%1=%2\n")
-                                  .arg(number)
-                                  .arg(m_ioPorts.value(number - 1) ? 1 : 0)
-                                  .toUtf8());
+        QStringLiteral("port%1=%2\n")
+            .arg(number)
+            .arg(m_ioPorts.value(number - 1) ? 1 : 0)
+            .toUtf8());
 }
 
 void AxisServer::setIoPort(int port, bool active)
@@ -288,9 +286,9 @@ void AxisServer::acceptCommandConnections(QTcpServer *server)
 {
     while (QTcpSocket *socket = server->nextPendingConnection()) {
         QJsonObject event{{QStringLiteral("server"), m_config->id},
-                          {QStringLiteral("event"), QStringLiteral("connected")},
-                          {QStringLiteral("address"), socket->localAddress().toString()},
-                          {QStringLiteral("port"), socket->localPort()}};
+            {QStringLiteral("event"), QStringLiteral("connected")},
+            {QStringLiteral("address"), socket->localAddress().toString()},
+            {QStringLiteral("port"), socket->localPort()}};
         if (m_config->fault.kind == Fault::Kind::CloseCommandSocket) {
             event.insert(QStringLiteral("fault"), Fault::kindName(m_config->fault.kind));
             m_log->add(QStringLiteral("tcp"), event);
@@ -308,8 +306,8 @@ void AxisServer::acceptCommandConnections(QTcpServer *server)
             flushCommands(socket);
             m_commandSockets.removeOne(socket);
             m_log->add(QStringLiteral("tcp"),
-                       {{QStringLiteral("server"), m_config->id},
-                        {QStringLiteral("event"), QStringLiteral("closed")}});
+                {{QStringLiteral("server"), m_config->id},
+                    {QStringLiteral("event"), QStringLiteral("closed")}});
             socket->deleteLater();
         });
         if (socket->bytesAvailable() > 0)
@@ -319,8 +317,8 @@ void AxisServer::acceptCommandConnections(QTcpServer *server)
 
 void AxisServer::readCommands(QTcpSocket *socket)
 {
-    auto *holder =
-        static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
+    auto *holder
+        = static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
     if (!holder)
         return;
     const QList<DecodedFrame> frames = holder->decoder.feed(socket->readAll());
@@ -338,8 +336,8 @@ void AxisServer::readCommands(QTcpSocket *socket)
 
 void AxisServer::flushCommands(QTcpSocket *socket)
 {
-    auto *holder =
-        static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
+    auto *holder
+        = static_cast<DecoderHolder *>(socket->property(kDecoderProperty).value<QObject *>());
     if (holder)
         apply(holder->decoder.flush());
 }

@@ -29,8 +29,7 @@ class AxisServer : public QObject
 
 public:
     AxisServer(const Scenario *scenario, ServerConfig *config, const AccountConfig *account,
-               const QList<const CameraConfig *> &cameras, EventLog *log,
-               QObject *parent = nullptr);
+        const QList<const CameraConfig *> &cameras, EventLog *log, QObject *parent = nullptr);
     ~AxisServer() override;
 
     /// Listens at the addresses the server answers at; fills in ephemeral ports.

@@ -18,7 +18,7 @@ namespace sim {
 
 namespace {
 
-template <typename T, void (*Free)(T *)> struct Deleter
+template<typename T, void (*Free)(T *)> struct Deleter
 {
     void operator()(T *p) const { Free(p); }
 };
@@ -50,8 +50,8 @@ void addExtension(X509 *cert, X509 *issuer, int nid, const char *value)
     X509_EXTENSION_free(ext);
 }
 
-CertPtr newCertificate(EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_PKEY *issuerKey,
-                       bool isCa)
+CertPtr newCertificate(
+    EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_PKEY *issuerKey, bool isCa)
 {
     CertPtr cert(X509_new());
     check(cert != nullptr, "certificate");
@@ -66,10 +66,10 @@ CertPtr newCertificate(EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 30);
     X509_set_pubkey(cert.get(), key);
     X509_NAME *name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char *>("orvanto-sim"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("orvanto-sim"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(
+        name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(commonName), -1, -1, 0);
     X509 *signer = issuer ? issuer : cert.get();
     X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
     if (isCa) {
@@ -81,7 +81,7 @@ CertPtr newCertificate(EVP_PKEY *key, const char *commonName, X509 *issuer, EVP_
         addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
         addExtension(cert.get(), signer, NID_subject_alt_name,
-                     "DNS:localhost,IP:127.0.0.1,IP:0:0:0:0:0:0:0:1");
+            "DNS:localhost,IP:127.0.0.1,IP:0:0:0:0:0:0:0:1");
         addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid");
     }
     check(X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()) > 0, "signature");
@@ -101,7 +101,7 @@ QByteArray pemOf(EVP_PKEY *key)
 {
     BioPtr bio(BIO_new(BIO_s_mem()));
     check(PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) == 1,
-          "key PEM");
+        "key PEM");
     char *data = nullptr;
     const long size = BIO_get_mem_data(bio.get(), &data);
     return QByteArray(data, size);
@@ -114,8 +114,8 @@ CertificateAuthority CertificateAuthority::generate()
     const KeyPtr caKey = newKey();
     const CertPtr ca = newCertificate(caKey.get(), "orvanto-sim test CA", nullptr, nullptr, true);
     const KeyPtr serverKey = newKey();
-    const CertPtr server =
-        newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get(), false);
+    const CertPtr server
+        = newCertificate(serverKey.get(), "localhost", ca.get(), caKey.get(), false);
     CertificateAuthority result;
     result.m_caPem = pemOf(ca.get());
     result.m_serverPem = pemOf(server.get());

@@ -20,7 +20,8 @@ HttpResponse error(int status, const QString &message)
 ControlEndpoint::ControlEndpoint(Simulator *simulator)
     : QObject(simulator)
     , m_simulator(simulator)
-{ }
+{
+}
 
 QString ControlEndpoint::usage()
 {
@@ -69,7 +70,7 @@ HttpResponse ControlEndpoint::handle(const HttpRequest &request)
         const qint64 since = request.queryItem(QStringLiteral("since")).toLongLong();
         QJsonArray events;
         for (const QJsonObject &e :
-             kind.isEmpty() ? m_simulator->events() : m_simulator->events(kind)) {
+            kind.isEmpty() ? m_simulator->events() : m_simulator->events(kind)) {
             if (e.value(QStringLiteral("seq")).toInteger() > since)
                 events.append(e);
         }
@@ -85,10 +86,9 @@ HttpResponse ControlEndpoint::handle(const HttpRequest &request)
             for (const ServerConfig &s : a.servers)
                 servers.insert(s.id, s.fault.toJson());
         }
-        return HttpResponse::json(
-            200,
+        return HttpResponse::json(200,
             {{QStringLiteral("support"), m_simulator->supportSiteFault().toJson()},
-             {QStringLiteral("servers"), servers}});
+                {QStringLiteral("servers"), servers}});
     }
     if (path == QLatin1String("/faults") && method == "DELETE") {
         m_simulator->clearFaults();

@@ -77,8 +77,8 @@ Fault Fault::fromJson(const QJsonObject &json)
         if (v.isUndefined())
             return fallback;
         if (!v.isDouble() || v.toDouble() != double(v.toInt()) || v.toInt() < 0)
-            throw std::invalid_argument(std::string("fault field ") + key
-                                        + " must be a non-negative integer");
+            throw std::invalid_argument(
+                std::string("fault field ") + key + " must be a non-negative integer");
         return v.toInt();
     };
     const auto textField = [&](const char *key) {

@@ -11,13 +11,13 @@ struct Fault
 {
     enum class Kind {
         None,
-        Delay,              // answer, but only after delayMs
-        NeverAnswer,        // read the request, keep the connection, never answer
-        RefuseConnections,  // stop listening: connections are refused
-        Status,             // answer with `status` (and `body` when given)
-        MalformedBody,      // answer 200 with a body that does not parse
+        Delay, // answer, but only after delayMs
+        NeverAnswer, // read the request, keep the connection, never answer
+        RefuseConnections, // stop listening: connections are refused
+        Status, // answer with `status` (and `body` when given)
+        MalformedBody, // answer 200 with a body that does not parse
         CloseCommandSocket, // close every command connection at once, and each new one
-        StallRtsp,          // RTSP sessions stay open but no media flows
+        StallRtsp, // RTSP sessions stay open but no media flows
     };
 
     Kind kind = Kind::None;

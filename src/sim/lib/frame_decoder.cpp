@@ -74,7 +74,7 @@ QJsonObject DecodedFrame::toJson() const
         return json;
     }
     json.insert(QStringLiteral("family"),
-                family == Family::Control ? QStringLiteral("control") : QStringLiteral("serial"));
+        family == Family::Control ? QStringLiteral("control") : QStringLiteral("serial"));
     json.insert(QStringLiteral("address"), address);
     json.insert(QStringLiteral("camera"), cameraNumber);
     json.insert(QStringLiteral("command"), command);
@@ -87,7 +87,8 @@ QJsonObject DecodedFrame::toJson() const
 
 FrameDecoder::FrameDecoder(const QString &firmwareVersion)
     : m_firmware(firmwareVersion)
-{ }
+{
+}
 
 QList<DecodedFrame> FrameDecoder::decodeAll(const QByteArray &bytes, const QString &firmwareVersion)
 {
@@ -168,8 +169,8 @@ FrameDecoder::Step FrameDecoder::next(bool final, DecodedFrame *frame)
         }
         if (serialHasTrailer(decoded.command)) {
             if (!trailer) {
-                *frame =
-                    bad(take(7), QStringLiteral("%1 without its trailing 00").arg(decoded.command));
+                *frame = bad(
+                    take(7), QStringLiteral("%1 without its trailing 00").arg(decoded.command));
                 return Step::Frame;
             }
             decoded.bytes = take(8);
@@ -181,7 +182,7 @@ FrameDecoder::Step FrameDecoder::next(bool final, DecodedFrame *frame)
     }
     qsizetype i = 1;
     while (i < size
-           && !(at(b, i) == 0xFF || (at(b, i) == 0x01 && (i + 1 == size || at(b, i + 1) == 0x02))))
+        && !(at(b, i) == 0xFF || (at(b, i) == 0x01 && (i + 1 == size || at(b, i + 1) == 0x02))))
         ++i;
     *frame = bad(take(i), QStringLiteral("bytes that start no frame"));
     return Step::Frame;
@@ -198,21 +199,18 @@ DecodedFrame FrameDecoder::decodeControl(const QByteArray &bytes) const
     const quint8 address = at(bytes, 2);
 
     if (twoBytes && !(address == 0xFF && at(bytes, 3) == 0xFF))
-        return bad(bytes,
-                   QStringLiteral("two address bytes %1 (only FF FF has two)").arg(f.address));
+        return bad(
+            bytes, QStringLiteral("two address bytes %1 (only FF FF has two)").arg(f.address));
     if (address == 0xFF) {
         const auto version = FirmwareVersion::parse(m_firmware);
         if (!version)
-            return bad(
-                bytes,
+            return bad(bytes,
                 QStringLiteral("firmware version \"%1\" gives no address rule").arg(m_firmware));
         if (version->singleByteCameraOne() && twoBytes)
-            return bad(
-                bytes,
+            return bad(bytes,
                 QStringLiteral("camera 1 is FF, not FF FF, with firmware %1").arg(m_firmware));
         if (!version->singleByteCameraOne() && !twoBytes)
-            return bad(
-                bytes,
+            return bad(bytes,
                 QStringLiteral("camera 1 is FF FF, not FF, with firmware %1").arg(m_firmware));
         f.cameraNumber = 1;
     } else if (address == 0xF0) {
@@ -227,8 +225,8 @@ DecodedFrame FrameDecoder::decodeControl(const QByteArray &bytes) const
             return f;
         }
         return bad(bytes,
-                   QStringLiteral("the video switch (F0) does not take %1")
-                       .arg(hexOf(QByteArray(1, char(cmd)))));
+            QStringLiteral("the video switch (F0) does not take %1")
+                .arg(hexOf(QByteArray(1, char(cmd)))));
     } else if (address >= 2 && address <= 4) {
         f.cameraNumber = address;
     } else if (address == 0x01) {
@@ -238,22 +236,25 @@ DecodedFrame FrameDecoder::decodeControl(const QByteArray &bytes) const
     }
     f.command = controlCommand(cmd);
     if (f.command.isEmpty())
-        return bad(bytes,
-                   QStringLiteral("unknown command byte %1").arg(hexOf(QByteArray(1, char(cmd)))));
+        return bad(
+            bytes, QStringLiteral("unknown command byte %1").arg(hexOf(QByteArray(1, char(cmd)))));
     return f;
 }
 
 bool FrameDecoder::serialHasTrailer(const QString &command)
 {
     static const QStringList withTrailer{
-        QStringLiteral("panLeft"), QStringLiteral("zoomMinus"), QStringLiteral("stopCommandLoop"),
-        QStringLiteral("lightOn"), QStringLiteral("lightOff"),
+        QStringLiteral("panLeft"),
+        QStringLiteral("zoomMinus"),
+        QStringLiteral("stopCommandLoop"),
+        QStringLiteral("lightOn"),
+        QStringLiteral("lightOff"),
     };
     return withTrailer.contains(command);
 }
 
-DecodedFrame FrameDecoder::decodeSerial(const QByteArray &seven, bool verifyChecksum,
-                                        bool pardexHead)
+DecodedFrame FrameDecoder::decodeSerial(
+    const QByteArray &seven, bool verifyChecksum, bool pardexHead)
 {
     Q_ASSERT(seven.size() == 7 && at(seven, 0) == 0xFF);
     DecodedFrame f;
@@ -264,8 +265,8 @@ DecodedFrame FrameDecoder::decodeSerial(const QByteArray &seven, bool verifyChec
     const quint8 expected = quint8(n + c1 + c2 + d1 + d2);
     if (verifyChecksum && expected != sum)
         return bad(seven,
-                   QStringLiteral("checksum %1, expected %2")
-                       .arg(hexOf(QByteArray(1, char(sum))), hexOf(QByteArray(1, char(expected)))));
+            QStringLiteral("checksum %1, expected %2")
+                .arg(hexOf(QByteArray(1, char(sum))), hexOf(QByteArray(1, char(expected)))));
     if (n == 0)
         return bad(seven, QStringLiteral("camera address 00"));
     f.address = hexOf(QByteArray(1, char(n)));

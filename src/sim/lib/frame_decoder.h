@@ -14,12 +14,12 @@ struct DecodedFrame
 
     QByteArray bytes;
     Family family = Family::Bad;
-    QString address;      // as sent, in hex: "FF", "FF FF", "02", "F0"
+    QString address; // as sent, in hex: "FF", "FF FF", "02", "F0"
     int cameraNumber = 0; // 0: the video switch (address F0) or unknown
-    QString command;      // the client's operation name: "on", "panLeft", "goToPreset", ...
-    int argument = -1;    // the preset, or the camera the switch selects
-    int speed = -1;       // pan/tilt speed of serial frames
-    QString error;        // why a Bad frame is bad
+    QString command; // the client's operation name: "on", "panLeft", "goToPreset", ...
+    int argument = -1; // the preset, or the camera the switch selects
+    int speed = -1; // pan/tilt speed of serial frames
+    QString error; // why a Bad frame is bad
 
     bool ok() const { return family != Family::Bad; }
     QString hex() const;

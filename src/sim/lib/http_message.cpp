@@ -46,10 +46,8 @@ QString HttpRequest::queryItem(const QString &name, bool *present) const
 
 HttpResponse HttpResponse::json(int status, const QJsonObject &object)
 {
-    return {status,
-            "application/json; charset=UTF-8",
-            QJsonDocument(object).toJson(QJsonDocument::Compact),
-            {}};
+    return {status, "application/json; charset=UTF-8",
+        QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
 }
 
 HttpResponse HttpResponse::text(int status, const QByteArray &text)
@@ -59,10 +57,10 @@ HttpResponse HttpResponse::text(int status, const QByteArray &text)
 
 HttpResponse HttpResponse::html(int status, const QString &title, const QString &bodyHtml)
 {
-    const QString page =
-        QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
-                       "<title>%1</title></head>\n<body>\n<h1>%1</h1>\n%2\n</body></html>\n")
-            .arg(htmlEscaped(title), bodyHtml);
+    const QString page
+        = QStringLiteral("<!DOCTYPE html>\n<html lang=\"fr\"><head><meta charset=\"utf-8\">"
+                         "<title>%1</title></head>\n<body>\n<h1>%1</h1>\n%2\n</body></html>\n")
+              .arg(htmlEscaped(title), bodyHtml);
     return {status, "text/html; charset=UTF-8", page.toUtf8(), {}};
 }
 
@@ -113,8 +111,8 @@ QString htmlEscaped(const QString &text)
 
 namespace sim {
 
-QJsonObject checkBasicAuthorization(const QByteArray &headerValue, const QString &login,
-                                    const QString &password, bool *valid)
+QJsonObject checkBasicAuthorization(
+    const QByteArray &headerValue, const QString &login, const QString &password, bool *valid)
 {
     *valid = false;
     QJsonObject json{{QStringLiteral("present"), !headerValue.isEmpty()}};
@@ -125,8 +123,8 @@ QJsonObject checkBasicAuthorization(const QByteArray &headerValue, const QString
     json.insert(QStringLiteral("scheme"), QString::fromLatin1(scheme));
     if (scheme.compare("Basic", Qt::CaseInsensitive) != 0 || space < 0)
         return json;
-    const auto decoded = QByteArray::fromBase64Encoding(headerValue.mid(space + 1).trimmed(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(
+        headerValue.mid(space + 1).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         json.insert(QStringLiteral("error"), QStringLiteral("not Base64"));
         return json;

@@ -14,8 +14,8 @@ struct HttpRequest
 {
     QByteArray method;
     QByteArray target; // as on the request line
-    QString path;      // decoded path
-    QByteArray query;  // raw text after '?', without it
+    QString path; // decoded path
+    QByteArray query; // raw text after '?', without it
     bool hasQuery = false;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
@@ -51,7 +51,7 @@ QString htmlEscaped(const QString &text);
 namespace sim {
 
 /// Checks an HTTP Basic value against a login; describes it for the log without the password.
-QJsonObject checkBasicAuthorization(const QByteArray &headerValue, const QString &login,
-                                    const QString &password, bool *valid);
+QJsonObject checkBasicAuthorization(
+    const QByteArray &headerValue, const QString &login, const QString &password, bool *valid);
 
 } // namespace sim

@@ -53,8 +53,8 @@ ParseResult parseRequest(QByteArray &buffer, HttpRequest &request)
             if (lineEnd < 0)
                 return ParseResult::Incomplete;
             bool ok = false;
-            const qsizetype size =
-                buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
+            const qsizetype size
+                = buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0)
                 return ParseResult::Malformed;
             if (body.size() + size > kMaxBodyBytes)
@@ -101,14 +101,15 @@ struct HttpServer::Connection
     bool closing = false;
 };
 
-HttpServer::HttpServer(QString serverId, QString role, Handler handler, EventLog *log,
-                       QObject *parent)
+HttpServer::HttpServer(
+    QString serverId, QString role, Handler handler, EventLog *log, QObject *parent)
     : QObject(parent)
     , m_serverId(std::move(serverId))
     , m_role(std::move(role))
     , m_handler(std::move(handler))
     , m_log(log)
-{ }
+{
+}
 
 HttpServer::~HttpServer()
 {
@@ -147,7 +148,7 @@ bool HttpServer::relisten(QString *error)
             server = new QTcpServer(this);
         }
         connect(server, &QTcpServer::pendingConnectionAvailable, this,
-                [this, server] { accept(server); });
+            [this, server] { accept(server); });
         m_servers.append(server);
     }
     return listenTogether(m_servers, m_addresses, m_port, error);
@@ -180,7 +181,7 @@ void HttpServer::setFault(const Fault &fault)
         QString error;
         if (!relisten(&error))
             qWarning("orvanto-sim: %s cannot listen again: %s", qPrintable(m_serverId),
-                     qPrintable(error));
+                qPrintable(error));
     }
 }
 

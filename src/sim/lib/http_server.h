@@ -27,8 +27,8 @@ public:
     /// Answers one request and adds what matters about it to `event`.
     using Handler = std::function<HttpResponse(const HttpRequest &request, QJsonObject &event)>;
 
-    HttpServer(QString serverId, QString role, Handler handler, EventLog *log,
-               QObject *parent = nullptr);
+    HttpServer(
+        QString serverId, QString role, Handler handler, EventLog *log, QObject *parent = nullptr);
     ~HttpServer() override;
 
     void setSslConfiguration(const QSslConfiguration &configuration);

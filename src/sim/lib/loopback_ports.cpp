@@ -8,7 +8,7 @@
 namespace sim {
 
 bool listenTogether(const QList<QTcpServer *> &servers, const QList<QHostAddress> &addresses,
-                    quint16 &port, QString *error)
+    quint16 &port, QString *error)
 {
     Q_ASSERT(servers.size() == addresses.size());
     const bool ephemeral = port == 0;

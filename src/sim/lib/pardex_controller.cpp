@@ -24,8 +24,7 @@ HttpResponse unauthorized()
 } // namespace
 
 PardexController::PardexController(const Scenario *scenario, ServerConfig *config,
-                                   const AccountConfig *account, const CameraConfig *camera,
-                                   EventLog *log, QObject *parent)
+    const AccountConfig *account, const CameraConfig *camera, EventLog *log, QObject *parent)
     : QObject(parent)
     , m_scenario(scenario)
     , m_config(config)
@@ -54,8 +53,8 @@ bool PardexController::start(QString *error)
         m_config->id, QStringLiteral("command"),
         [this](const HttpRequest &r, QJsonObject &e) { return handleCommand(r, e); }, m_log, this);
     if (addresses.isEmpty()) {
-        const QList<QHostAddress> both{QHostAddress(m_config->lanAddress),
-                                       QHostAddress(m_config->wanAddress)};
+        const QList<QHostAddress> both{
+            QHostAddress(m_config->lanAddress), QHostAddress(m_config->wanAddress)};
         if (m_config->webPort == 0)
             m_config->webPort = freePortOn(both);
         if (m_config->commandPort == 0)
@@ -90,8 +89,8 @@ bool PardexController::authenticated(const HttpRequest &request, QJsonObject &ev
 {
     bool valid = false;
     event.insert(QStringLiteral("authenticate"),
-                 checkBasicAuthorization(request.header("Authenticate"), m_scenario->pardexLogin,
-                                         m_scenario->pardexPassword, &valid));
+        checkBasicAuthorization(request.header("Authenticate"), m_scenario->pardexLogin,
+            m_scenario->pardexPassword, &valid));
     if (request.hasHeader("Authorization"))
         event.insert(QStringLiteral("authorizationHeaderPresent"), true);
     return valid;
@@ -100,12 +99,12 @@ bool PardexController::authenticated(const HttpRequest &request, QJsonObject &ev
 HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject &event)
 {
     if (request.hasHeader("Cookie"))
-        event.insert(QStringLiteral("cookie"),
-                     describeCookie(*m_scenario, request.header("Cookie")));
+        event.insert(
+            QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
     if (request.path == QLatin1String("/") && !request.hasQuery) {
         event.insert(QStringLiteral("check"), true);
-        return HttpResponse::html(200, QStringLiteral("Pardex controller"),
-                                  QStringLiteral("<p>Pardex controller.</p>"));
+        return HttpResponse::html(
+            200, QStringLiteral("Pardex controller"), QStringLiteral("<p>Pardex controller.</p>"));
     }
     if (request.path != QLatin1String("/act/p"))
         return HttpResponse::text(404, "Not found\n");
@@ -114,9 +113,8 @@ HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject
             return HttpResponse::text(400, "Unknown query\n");
         bool valid = false;
         event.insert(QStringLiteral("authorization"),
-                     checkBasicAuthorization(request.header("Authorization"),
-                                             m_account->cameraLogin, m_account->cameraPassword,
-                                             &valid));
+            checkBasicAuthorization(request.header("Authorization"), m_account->cameraLogin,
+                m_account->cameraPassword, &valid));
         if (!valid)
             return unauthorized();
         return HttpResponse::text(
@@ -128,8 +126,8 @@ HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject
     if (!authenticated(request, event))
         return unauthorized();
     if (request.body != "b") {
-        event.insert(QStringLiteral("error"),
-                     QStringLiteral("the web port only takes the restart"));
+        event.insert(
+            QStringLiteral("error"), QStringLiteral("the web port only takes the restart"));
         return HttpResponse::text(400, "Unknown command\n");
     }
     ++m_restarts;
@@ -146,8 +144,8 @@ HttpResponse PardexController::handleCommand(const HttpRequest &request, QJsonOb
     if (request.method != "POST")
         return HttpResponse::text(405, "Method not allowed\n");
     event.insert(QStringLiteral("body"), QString::fromUtf8(request.body));
-    event.insert(QStringLiteral("contentType"),
-                 QString::fromLatin1(request.header("Content-Type")));
+    event.insert(
+        QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type")));
     if (!authenticated(request, event))
         return unauthorized();
     return decodeAndApply(request.body, event);
@@ -209,14 +207,13 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
             // The wrong line speed turns the frame into noise for the head.
             frame.insert(QStringLiteral("ok"), false);
             frame.insert(QStringLiteral("error"),
-                         QStringLiteral("%1 needs %2").arg(decoded.command, wanted));
+                QStringLiteral("%1 needs %2").arg(decoded.command, wanted));
             m_log->add(QStringLiteral("frame"), frame);
             return HttpResponse::text(200, "OK\n");
         }
         command = decoded.command;
         argument = decoded.argument;
-        frame.insert(
-            QStringLiteral("checksumOk"),
+        frame.insert(QStringLiteral("checksumOk"),
             quint8(bytes.at(6))
                 == quint8(bytes.at(1) + bytes.at(2) + bytes.at(3) + bytes.at(4) + bytes.at(5)));
     } else if (const auto m = output.match(text); m.hasMatch()) {
@@ -228,7 +225,7 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
         if (number != 0) {
             frame.insert(QStringLiteral("ok"), true);
             frame.insert(QStringLiteral("ignored"),
-                         QStringLiteral("nothing wired to output %1").arg(number));
+                QStringLiteral("nothing wired to output %1").arg(number));
             m_log->add(QStringLiteral("frame"), frame);
             return HttpResponse::text(200, "OK\n");
         }
@@ -236,16 +233,16 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
         command = level == 0 ? QStringLiteral("lightOn") : QStringLiteral("lightOff");
     } else {
         return refuse(text == QLatin1String("b")
-                          ? QStringLiteral("the restart goes to the web port")
-                          : QStringLiteral("unknown command text"));
+                ? QStringLiteral("the restart goes to the web port")
+                : QStringLiteral("unknown command text"));
     }
     frame.insert(QStringLiteral("ok"), true);
     frame.insert(QStringLiteral("command"), command);
     if (argument >= 0)
         frame.insert(QStringLiteral("argument"), argument);
     event.insert(QStringLiteral("command"), command);
-    const QString effect =
-        m_camera ? m_camera->apply(command, argument) : QStringLiteral("no camera");
+    const QString effect
+        = m_camera ? m_camera->apply(command, argument) : QStringLiteral("no camera");
     if (!effect.isEmpty())
         frame.insert(QStringLiteral("ignored"), effect);
     m_log->add(QStringLiteral("frame"), frame);

@@ -24,7 +24,7 @@ class PardexController : public QObject
 
 public:
     PardexController(const Scenario *scenario, ServerConfig *config, const AccountConfig *account,
-                     const CameraConfig *camera, EventLog *log, QObject *parent = nullptr);
+        const CameraConfig *camera, EventLog *log, QObject *parent = nullptr);
     ~PardexController() override;
 
     bool start(QString *error);

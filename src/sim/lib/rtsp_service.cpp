@@ -122,8 +122,8 @@ int cameraOfUrl(const FactoryInfo *info, const GstRTSPUrl *url)
 gchar *simGenKey(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
 {
     const FactoryInfo *info = reinterpret_cast<SimMediaFactory *>(factory)->info;
-    return g_strdup_printf("%s%s#%d", qPrintable(info->serverId), url->abspath,
-                           cameraOfUrl(info, url));
+    return g_strdup_printf(
+        "%s%s#%d", qPrintable(info->serverId), url->abspath, cameraOfUrl(info, url));
 }
 
 GstElement *simCreateElement(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
@@ -132,28 +132,27 @@ GstElement *simCreateElement(GstRTSPMediaFactory *factory, const GstRTSPUrl *url
     const int camera = cameraOfUrl(info, url);
     if (!info->titles.contains(camera))
         return nullptr;
-    const QByteArray launch =
-        QStringLiteral(
-            "( videotestsrc is-live=true pattern=ball ! "
-            "video/x-raw,width=%1,height=%2,framerate=%3/1 "
-            "! textoverlay name=overlay font-desc=\"Sans 10\" valignment=top halignment=left "
-            "line-alignment=left "
-            "shaded-background=true ! timeoverlay valignment=bottom halignment=right "
-            "font-desc=\"Sans 8\" "
-            "! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%3 "
-            "bitrate=300 "
-            "! video/x-h264,profile=baseline ! valve name=vvalve ! rtph264pay name=pay0 pt=96 "
-            "config-interval=1 "
-            "audiotestsrc is-live=true wave=sine freq=440 volume=0.05 samplesperbuffer=400 "
-            "! audio/x-raw,rate=8000,channels=1 ! alawenc ! valve name=avalve ! rtppcmapay "
-            "name=pay1 pt=8 )")
-            .arg(kWidth)
-            .arg(kHeight)
-            .arg(kFps)
-            .toUtf8();
+    const QByteArray launch = QStringLiteral(
+        "( videotestsrc is-live=true pattern=ball ! "
+        "video/x-raw,width=%1,height=%2,framerate=%3/1 "
+        "! textoverlay name=overlay font-desc=\"Sans 10\" valignment=top halignment=left "
+        "line-alignment=left "
+        "shaded-background=true ! timeoverlay valignment=bottom halignment=right "
+        "font-desc=\"Sans 8\" "
+        "! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%3 "
+        "bitrate=300 "
+        "! video/x-h264,profile=baseline ! valve name=vvalve ! rtph264pay name=pay0 pt=96 "
+        "config-interval=1 "
+        "audiotestsrc is-live=true wave=sine freq=440 volume=0.05 samplesperbuffer=400 "
+        "! audio/x-raw,rate=8000,channels=1 ! alawenc ! valve name=avalve ! rtppcmapay "
+        "name=pay1 pt=8 )")
+                                  .arg(kWidth)
+                                  .arg(kHeight)
+                                  .arg(kFps)
+                                  .toUtf8();
     GError *error = nullptr;
-    GstElement *bin =
-        gst_parse_launch_full(launch.constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
+    GstElement *bin
+        = gst_parse_launch_full(launch.constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
     if (!bin) {
         qWarning("orvanto-sim: RTSP pipeline: %s", error ? error->message : "?");
         g_clear_error(&error);
@@ -204,28 +203,27 @@ void sim_media_factory_init(SimMediaFactory *factory)
 
 GstRTSPMediaFactory *newFactory(FactoryInfo *info)
 {
-    auto *factory =
-        static_cast<SimMediaFactory *>(g_object_new(sim_media_factory_get_type(), nullptr));
+    auto *factory
+        = static_cast<SimMediaFactory *>(g_object_new(sim_media_factory_get_type(), nullptr));
     factory->info = info;
     auto *f = reinterpret_cast<GstRTSPMediaFactory *>(factory);
     gst_rtsp_media_factory_set_shared(f, TRUE);
     gst_rtsp_media_factory_add_role(f, kRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN,
-                                    TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN,
-                                    TRUE, nullptr);
+        TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     return f;
 }
 
-QJsonObject describeRequest(RtspService::Private::Server *server, GstRTSPContext *ctx,
-                            const char *what)
+QJsonObject describeRequest(
+    RtspService::Private::Server *server, GstRTSPContext *ctx, const char *what)
 {
     QJsonObject event{{QStringLiteral("server"), server->serverId},
-                      {QStringLiteral("event"), QString::fromLatin1(what)}};
+        {QStringLiteral("event"), QString::fromLatin1(what)}};
     if (ctx->uri) {
         event.insert(QStringLiteral("path"), QString::fromUtf8(ctx->uri->abspath));
-        event.insert(QStringLiteral("query"),
-                     QString::fromUtf8(ctx->uri->query ? ctx->uri->query : ""));
-        event.insert(QStringLiteral("address"),
-                     QString::fromUtf8(ctx->uri->host ? ctx->uri->host : ""));
+        event.insert(
+            QStringLiteral("query"), QString::fromUtf8(ctx->uri->query ? ctx->uri->query : ""));
+        event.insert(
+            QStringLiteral("address"), QString::fromUtf8(ctx->uri->host ? ctx->uri->host : ""));
     }
     if (ctx->request) {
         gchar *value = nullptr;
@@ -235,7 +233,7 @@ QJsonObject describeRequest(RtspService::Private::Server *server, GstRTSPContext
             header = value;
         bool valid = false;
         event.insert(QStringLiteral("authorization"),
-                     checkBasicAuthorization(header, server->login, server->password, &valid));
+            checkBasicAuthorization(header, server->login, server->password, &valid));
     }
     return event;
 }
@@ -273,7 +271,7 @@ void onClosed(GstRTSPClient *, gpointer data)
     RtspService::Private *d = static_cast<RtspService::Private *>(
         g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
     d->post({{QStringLiteral("server"), server->serverId},
-             {QStringLiteral("event"), QStringLiteral("closed")}});
+        {QStringLiteral("event"), QStringLiteral("closed")}});
 }
 
 void onClientConnected(GstRTSPServer *, GstRTSPClient *client, gpointer data)
@@ -282,7 +280,7 @@ void onClientConnected(GstRTSPServer *, GstRTSPClient *client, gpointer data)
     RtspService::Private *d = static_cast<RtspService::Private *>(
         g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
     d->post({{QStringLiteral("server"), server->serverId},
-             {QStringLiteral("event"), QStringLiteral("connected")}});
+        {QStringLiteral("event"), QStringLiteral("connected")}});
     g_signal_connect(client, "pre-describe-request", G_CALLBACK(onPreDescribe), server);
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), server);
     g_signal_connect(client, "pre-teardown-request", G_CALLBACK(onPreTeardown), server);
@@ -400,16 +398,14 @@ bool RtspService::start(QString *error)
         // seconds per test program, so the registry lives beside the other temporary files.
         if (qEnvironmentVariableIsEmpty("GST_REGISTRY_1_0")
             && qEnvironmentVariableIsEmpty("GST_REGISTRY"))
-            qputenv(
-                "GST_REGISTRY_1_0",
+            qputenv("GST_REGISTRY_1_0",
                 QDir::temp()
                     .filePath(QStringLiteral("orvanto-sim-gstreamer-registry-%1.bin").arg(getuid()))
                     .toLocal8Bit());
         gst_init(nullptr, nullptr);
     });
-    for (const char *element :
-         {"videotestsrc", "textoverlay", "timeoverlay", "videoconvert", "x264enc", "rtph264pay",
-          "audiotestsrc", "alawenc", "rtppcmapay", "valve"}) {
+    for (const char *element : {"videotestsrc", "textoverlay", "timeoverlay", "videoconvert",
+             "x264enc", "rtph264pay", "audiotestsrc", "alawenc", "rtppcmapay", "valve"}) {
         GstElementFactory *factory = gst_element_factory_find(element);
         if (!factory) {
             *error = QStringLiteral("GStreamer element %1 is missing (see scripts/setup.sh)")
@@ -472,10 +468,10 @@ bool RtspService::addServer(StreamServer &stream, QString *error)
         gst_rtsp_mount_points_add_factory(mounts, path.toUtf8().constData(), newFactory(info));
     }
     GstRTSPAuth *auth = gst_rtsp_auth_new();
-    GstRTSPToken *token =
-        gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kRole, nullptr);
-    gchar *basic = gst_rtsp_auth_make_basic(stream.login.toUtf8().constData(),
-                                            stream.password.toUtf8().constData());
+    GstRTSPToken *token
+        = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kRole, nullptr);
+    gchar *basic = gst_rtsp_auth_make_basic(
+        stream.login.toUtf8().constData(), stream.password.toUtf8().constData());
     gst_rtsp_auth_add_basic(auth, basic, token);
     g_free(basic);
     gst_rtsp_token_unref(token);

@@ -14,8 +14,12 @@ namespace sim {
 namespace {
 
 const QStringList kOverridableChildren{
-    QStringLiteral("camera_lan"), QStringLiteral("camera_wan"),    QStringLiteral("mac"),
-    QStringLiteral("web_port"),   QStringLiteral("commande_port"), QStringLiteral("rtsp_port"),
+    QStringLiteral("camera_lan"),
+    QStringLiteral("camera_wan"),
+    QStringLiteral("mac"),
+    QStringLiteral("web_port"),
+    QStringLiteral("commande_port"),
+    QStringLiteral("rtsp_port"),
 };
 
 [[noreturn]] void fail(const QString &where, const QString &what)
@@ -29,7 +33,8 @@ public:
     Reader(QJsonObject object, QString where)
         : m_object(std::move(object))
         , m_where(std::move(where))
-    { }
+    {
+    }
 
     QString text(const char *key, const std::optional<QString> &fallback = std::nullopt) const
     {
@@ -52,10 +57,10 @@ public:
         const double d = v.toDouble();
         if (!v.isDouble() || d != double(qint64(d)) || d < double(min) || d > double(max))
             fail(m_where,
-                 QStringLiteral("\"%1\" must be an integer from %2 to %3")
-                     .arg(QLatin1String(key))
-                     .arg(min)
-                     .arg(max));
+                QStringLiteral("\"%1\" must be an integer from %2 to %3")
+                    .arg(QLatin1String(key))
+                    .arg(min)
+                    .arg(max));
         return qint64(d);
     }
 
@@ -178,8 +183,8 @@ AccountConfig readAccount(const QJsonObject &json, const QString &where)
     a.email = r.text("email", QString());
     a.password = r.text("password");
     a.customerId = r.text("customerId");
-    const Reader creds(r.object("camerasCredentials", true),
-                       where + QStringLiteral(".camerasCredentials"));
+    const Reader creds(
+        r.object("camerasCredentials", true), where + QStringLiteral(".camerasCredentials"));
     a.cameraLogin = creds.text("login");
     a.cameraPassword = creds.text("password");
     const Reader cookie(r.object("authCookie", true), where + QStringLiteral(".authCookie"));
@@ -188,8 +193,8 @@ AccountConfig readAccount(const QJsonObject &json, const QString &where)
     if (a.cookieName.isEmpty() || a.cookieName.contains(QLatin1Char('='))
         || a.cookieName.contains(QLatin1Char(';')) || a.cookieValue.contains(QLatin1Char(';')))
         fail(where,
-             QStringLiteral("\"authCookie\" must have a name without '=' or ';' and a "
-                            "value without ';'"));
+            QStringLiteral("\"authCookie\" must have a name without '=' or ';' and a "
+                           "value without ';'"));
     const QJsonArray servers = r.array("servers");
     for (int i = 0; i < servers.size(); ++i) {
         const QString w = where + QStringLiteral(".servers[%1]").arg(i);
@@ -203,8 +208,8 @@ AccountConfig readAccount(const QJsonObject &json, const QString &where)
     return a;
 }
 
-ServerConfig axisServer(const QString &id, int index, const QString &product,
-                        const QString &firmware)
+ServerConfig axisServer(
+    const QString &id, int index, const QString &product, const QString &firmware)
 {
     ServerConfig s;
     s.id = id;
@@ -218,7 +223,7 @@ ServerConfig axisServer(const QString &id, int index, const QString &product,
 }
 
 CameraConfig demoCamera(const QString &title, const QString &type, const QString &serverId,
-                        const QString &relayType, int number = 1)
+    const QString &relayType, int number = 1)
 {
     CameraConfig c;
     c.title = title;
@@ -242,10 +247,10 @@ QJsonObject ServerConfig::toJson() const
         {QStringLiteral("lan"), lanAddress},
         {QStringLiteral("wan"), wanAddress},
         {QStringLiteral("answersAt"),
-         answersAtLan && answersAtWan ? QStringLiteral("both")
-             : answersAtLan           ? QStringLiteral("lan")
-             : answersAtWan           ? QStringLiteral("wan")
-                                      : QStringLiteral("none")},
+            answersAtLan && answersAtWan ? QStringLiteral("both")
+                : answersAtLan           ? QStringLiteral("lan")
+                : answersAtWan           ? QStringLiteral("wan")
+                                         : QStringLiteral("none")},
         {QStringLiteral("webPort"), webPort},
         {QStringLiteral("commandPort"), commandPort},
         {QStringLiteral("rtspPort"), rtspPort},
@@ -265,9 +270,12 @@ QJsonObject ServerConfig::toJson() const
 QJsonObject CameraConfig::toJson() const
 {
     QJsonObject json{
-        {QStringLiteral("title"), title},         {QStringLiteral("CamType"), type},
-        {QStringLiteral("link"), link},           {QStringLiteral("relais"), relayType},
-        {QStringLiteral("camera"), cameraNumber}, {QStringLiteral("server"), serverId},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("CamType"), type},
+        {QStringLiteral("link"), link},
+        {QStringLiteral("relais"), relayType},
+        {QStringLiteral("camera"), cameraNumber},
+        {QStringLiteral("server"), serverId},
     };
     if (!xmlOverrides.isEmpty()) {
         QJsonObject xml;
@@ -292,10 +300,11 @@ QJsonObject AccountConfig::toJson() const
         {QStringLiteral("password"), password},
         {QStringLiteral("customerId"), customerId},
         {QStringLiteral("camerasCredentials"),
-         QJsonObject{{QStringLiteral("login"), cameraLogin},
-                     {QStringLiteral("password"), cameraPassword}}},
+            QJsonObject{{QStringLiteral("login"), cameraLogin},
+                {QStringLiteral("password"), cameraPassword}}},
         {QStringLiteral("authCookie"),
-         QJsonObject{{QStringLiteral("name"), cookieName}, {QStringLiteral("value"), cookieValue}}},
+            QJsonObject{
+                {QStringLiteral("name"), cookieName}, {QStringLiteral("value"), cookieValue}}},
         {QStringLiteral("servers"), serverArray},
         {QStringLiteral("cameras"), cameraArray},
     };
@@ -327,12 +336,12 @@ Scenario Scenario::demo()
         axisServer(QStringLiteral("fennor-ip"), 8, QStringLiteral("M7011"), QStringLiteral("6.20")),
         axisServer(QStringLiteral("sellic"), 9, QStringLiteral("M7001"), QStringLiteral("5.51")),
         axisServer(QStringLiteral("pardex"), 10, QString(), QString()),
-        axisServer(QStringLiteral("merrow-wan"), 11, QStringLiteral("M7001"),
-                   QStringLiteral("5.51")),
-        axisServer(QStringLiteral("sellic-offline"), 12, QStringLiteral("M7001"),
-                   QStringLiteral("5.51")),
+        axisServer(
+            QStringLiteral("merrow-wan"), 11, QStringLiteral("M7001"), QStringLiteral("5.51")),
+        axisServer(
+            QStringLiteral("sellic-offline"), 12, QStringLiteral("M7001"), QStringLiteral("5.51")),
         axisServer(QStringLiteral("tarsel-other-mac"), 13, QStringLiteral("Q7401"),
-                   QStringLiteral("5.51")),
+            QStringLiteral("5.51")),
     };
     ServerConfig &pardex = a.servers[9];
     pardex.kind = ServerConfig::Kind::Pardex;
@@ -343,33 +352,33 @@ Scenario Scenario::demo()
 
     a.cameras = {
         demoCamera(QStringLiteral("Parking Nord"), QStringLiteral("Korvel"),
-                   QStringLiteral("korvel"), poussoir),
+            QStringLiteral("korvel"), poussoir),
         demoCamera(QStringLiteral("Quai de chargement"), QStringLiteral("TARSEL-R"),
-                   QStringLiteral("tarsel-r"), plain),
+            QStringLiteral("tarsel-r"), plain),
         demoCamera(QStringLiteral("Entrée principale"), QStringLiteral("Pellam"),
-                   QStringLiteral("pellam"), poussoir),
+            QStringLiteral("pellam"), poussoir),
         demoCamera(QStringLiteral("Atelier A"), QStringLiteral("Vorel"), QStringLiteral("p7304"),
-                   poussoir, 1),
+            poussoir, 1),
         demoCamera(QStringLiteral("Atelier B"), QStringLiteral("VorelRail"),
-                   QStringLiteral("p7304"), poussoir, 2),
+            QStringLiteral("p7304"), poussoir, 2),
         demoCamera(QStringLiteral("Cour intérieure"), QStringLiteral("TESSIL"),
-                   QStringLiteral("tessil"), QStringLiteral("CornActiv")),
-        demoCamera(QStringLiteral("Hangar"), QStringLiteral("Grendo"), QStringLiteral("grendo"),
-                   plain),
-        demoCamera(QStringLiteral("Portail"), QStringLiteral("Fennor"), QStringLiteral("fennor"),
-                   plain),
+            QStringLiteral("tessil"), QStringLiteral("CornActiv")),
+        demoCamera(
+            QStringLiteral("Hangar"), QStringLiteral("Grendo"), QStringLiteral("grendo"), plain),
+        demoCamera(
+            QStringLiteral("Portail"), QStringLiteral("Fennor"), QStringLiteral("fennor"), plain),
         demoCamera(QStringLiteral("Bassin"), QStringLiteral("FennorIp"),
-                   QStringLiteral("fennor-ip"), plain),
-        demoCamera(QStringLiteral("Accueil"), QStringLiteral("Sellic"), QStringLiteral("sellic"),
-                   plain),
-        demoCamera(QStringLiteral("Serre"), QStringLiteral("Pardex1"), QStringLiteral("pardex"),
-                   plain),
+            QStringLiteral("fennor-ip"), plain),
+        demoCamera(
+            QStringLiteral("Accueil"), QStringLiteral("Sellic"), QStringLiteral("sellic"), plain),
+        demoCamera(
+            QStringLiteral("Serre"), QStringLiteral("Pardex1"), QStringLiteral("pardex"), plain),
         demoCamera(QStringLiteral("Dépôt distant"), QStringLiteral("Merrow"),
-                   QStringLiteral("merrow-wan"), poussoir),
+            QStringLiteral("merrow-wan"), poussoir),
         demoCamera(QStringLiteral("Chantier Est"), QStringLiteral("SellicIPHD"),
-                   QStringLiteral("sellic-offline"), plain),
+            QStringLiteral("sellic-offline"), plain),
         demoCamera(QStringLiteral("Silo"), QStringLiteral("TARSEL-HD"),
-                   QStringLiteral("tarsel-other-mac"), plain),
+            QStringLiteral("tarsel-other-mac"), plain),
     };
 
     Scenario s;
@@ -404,12 +413,20 @@ Scenario Scenario::largeSite(int cameraCount)
         int cameras;
     };
     static const Slot kBlock[] = {
-        {Role::Shared, 4},   {Role::Pardex, 1},  {Role::Shared, 4},  {Role::LanOnly, 1},
-        {Role::Pardex, 1},   {Role::OtherMac, 1}, {Role::Shared, 4}, {Role::WanOnly, 1},
-        {Role::Offline, 1},  {Role::Pardex, 1},  {Role::Silent, 1},
+        {Role::Shared, 4},
+        {Role::Pardex, 1},
+        {Role::Shared, 4},
+        {Role::LanOnly, 1},
+        {Role::Pardex, 1},
+        {Role::OtherMac, 1},
+        {Role::Shared, 4},
+        {Role::WanOnly, 1},
+        {Role::Offline, 1},
+        {Role::Pardex, 1},
+        {Role::Silent, 1},
     };
     static const QStringList kSharedTypes{QStringLiteral("Vorel"), QStringLiteral("TARSEL"),
-                                          QStringLiteral("Korvel"), QStringLiteral("Pellam")};
+        QStringLiteral("Korvel"), QStringLiteral("Pellam")};
     const int width = int(QString::number(cameraCount).size());
     const auto macOf = [](const char *prefix, int index) {
         return QString::fromLatin1(prefix)
@@ -495,9 +512,9 @@ Scenario Scenario::fromJson(const QByteArray &json)
         s.pardexPassword = p.text("password");
     }
     const QJsonObject site = r.object("supportSite", false);
-    s.supportSiteFault =
-        readFault(Reader(site, QStringLiteral("supportSite")).object("fault", false),
-                  QStringLiteral("supportSite.fault"));
+    s.supportSiteFault
+        = readFault(Reader(site, QStringLiteral("supportSite")).object("fault", false),
+            QStringLiteral("supportSite.fault"));
     const QJsonArray accounts = r.array("accounts");
     for (int i = 0; i < accounts.size(); ++i) {
         const QString w = QStringLiteral("accounts[%1]").arg(i);
@@ -528,9 +545,8 @@ void Scenario::validate() const
             if (titles.contains(c.title))
                 fail(c.title, QStringLiteral("camera titles must be unique"));
             titles.insert(c.title);
-            const auto server =
-                std::find_if(a.servers.begin(), a.servers.end(),
-                             [&](const ServerConfig &s) { return s.id == c.serverId; });
+            const auto server = std::find_if(a.servers.begin(), a.servers.end(),
+                [&](const ServerConfig &s) { return s.id == c.serverId; });
             if (server == a.servers.end())
                 fail(c.title, QStringLiteral("no server \"%1\" in its account").arg(c.serverId));
             if (!server->isAxis() && c.cameraNumber != 1)
@@ -548,13 +564,13 @@ QByteArray Scenario::toJson() const
         accountArray.append(a.toJson());
     QJsonObject json{
         {QStringLiteral("pardexControllerCredentials"),
-         QJsonObject{{QStringLiteral("login"), pardexLogin},
-                     {QStringLiteral("password"), pardexPassword}}},
+            QJsonObject{{QStringLiteral("login"), pardexLogin},
+                {QStringLiteral("password"), pardexPassword}}},
         {QStringLiteral("accounts"), accountArray},
     };
     if (!supportSiteFault.isNone())
         json.insert(QStringLiteral("supportSite"),
-                    QJsonObject{{QStringLiteral("fault"), supportSiteFault.toJson()}});
+            QJsonObject{{QStringLiteral("fault"), supportSiteFault.toJson()}});
     return QJsonDocument(json).toJson(QJsonDocument::Indented);
 }
 
@@ -633,17 +649,17 @@ QString Scenario::camerasConfigXml(const AccountConfig &account) const
         w.writeTextElement(QStringLiteral("title"), c.title);
         w.writeTextElement(QStringLiteral("CamType"), c.type);
         w.writeTextElement(QStringLiteral("link"), c.link);
-        w.writeTextElement(QStringLiteral("camera_lan"),
-                           value(QStringLiteral("camera_lan"), s->lanAddress));
-        w.writeTextElement(QStringLiteral("camera_wan"),
-                           value(QStringLiteral("camera_wan"), s->wanAddress));
+        w.writeTextElement(
+            QStringLiteral("camera_lan"), value(QStringLiteral("camera_lan"), s->lanAddress));
+        w.writeTextElement(
+            QStringLiteral("camera_wan"), value(QStringLiteral("camera_wan"), s->wanAddress));
         w.writeTextElement(QStringLiteral("mac"), value(QStringLiteral("mac"), s->mac));
         w.writeTextElement(QStringLiteral("web_port"),
-                           value(QStringLiteral("web_port"), QString::number(s->webPort)));
+            value(QStringLiteral("web_port"), QString::number(s->webPort)));
         w.writeTextElement(QStringLiteral("commande_port"),
-                           value(QStringLiteral("commande_port"), QString::number(s->commandPort)));
+            value(QStringLiteral("commande_port"), QString::number(s->commandPort)));
         w.writeTextElement(QStringLiteral("rtsp_port"),
-                           value(QStringLiteral("rtsp_port"), QString::number(s->rtspPort)));
+            value(QStringLiteral("rtsp_port"), QString::number(s->rtspPort)));
         w.writeTextElement(QStringLiteral("camera"), QString::number(c.cameraNumber));
         w.writeTextElement(QStringLiteral("relais"), c.relayType);
         w.writeEndElement();

@@ -28,10 +28,10 @@ struct ServerConfig
     Kind kind = Kind::Axis;
     QString productNumber = QStringLiteral("P7214");
     QString firmwareVersion = QStringLiteral("5.51");
-    QString mac;         // as the support site's configuration gives it
+    QString mac; // as the support site's configuration gives it
     QString reportedMac; // what the server itself reports; empty: the same as mac
-    QString lanAddress;  // stands for its address on the customer's network
-    QString wanAddress;  // stands for its internet address
+    QString lanAddress; // stands for its address on the customer's network
+    QString wanAddress; // stands for its internet address
     bool answersAtLan = true;
     bool answersAtWan = true;
     quint16 webPort = 0; // 0: an ephemeral port, chosen at start

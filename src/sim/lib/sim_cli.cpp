@@ -71,44 +71,36 @@ int runCli(int argc, char **argv)
     app.setApplicationName(QStringLiteral("orvanto-sim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription) + QLatin1Char('\n')
-                                     + QString::fromUtf8(kScenarioHelp) + ControlEndpoint::usage());
+        + QString::fromUtf8(kScenarioHelp) + ControlEndpoint::usage());
     parser.addHelpOption();
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QStringLiteral("Serve the built-in demo scenario."));
-    const QCommandLineOption printDemo(QStringLiteral("print-demo"),
-                                       QStringLiteral("Print the demo scenario as JSON and exit."));
-    const QCommandLineOption cameras(
-        QStringLiteral("cameras"),
+    const QCommandLineOption demo(
+        QStringLiteral("demo"), QStringLiteral("Serve the built-in demo scenario."));
+    const QCommandLineOption printDemo(
+        QStringLiteral("print-demo"), QStringLiteral("Print the demo scenario as JSON and exit."));
+    const QCommandLineOption cameras(QStringLiteral("cameras"),
         QStringLiteral("Serve a large site of N cameras (see below)."), QStringLiteral("N"));
-    const QCommandLineOption printScenario(
-        QStringLiteral("print-scenario"),
+    const QCommandLineOption printScenario(QStringLiteral("print-scenario"),
         QStringLiteral("With --cameras: print that scenario as JSON and exit."));
     const QCommandLineOption scenarioFile(QStringLiteral("scenario"),
-                                          QStringLiteral("Serve the scenario in FILE."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption supportPort(
-        QStringLiteral("support-port"),
+        QStringLiteral("Serve the scenario in FILE."), QStringLiteral("FILE"));
+    const QCommandLineOption supportPort(QStringLiteral("support-port"),
         QStringLiteral("HTTP port of the support site on 127.0.0.1 (default: any)."),
         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption httpsPort(
-        QStringLiteral("support-https-port"),
+    const QCommandLineOption httpsPort(QStringLiteral("support-https-port"),
         QStringLiteral("HTTPS port of the support site on localhost (default: any)."),
         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption controlPort(
-        QStringLiteral("control-port"),
+    const QCommandLineOption controlPort(QStringLiteral("control-port"),
         QStringLiteral("Port of the control endpoint on 127.0.0.1 (default: any)."),
         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption caFile(
-        QStringLiteral("ca-file"),
+    const QCommandLineOption caFile(QStringLiteral("ca-file"),
         QStringLiteral("Write the generated CA certificate (PEM) to FILE."),
         QStringLiteral("FILE"));
     const QCommandLineOption eventLog(QStringLiteral("event-log"),
-                                      QStringLiteral("Append every event to FILE as JSON lines."),
-                                      QStringLiteral("FILE"));
-    const QCommandLineOption noRtsp(QStringLiteral("no-rtsp"),
-                                    QStringLiteral("Serve no video streams."));
+        QStringLiteral("Append every event to FILE as JSON lines."), QStringLiteral("FILE"));
+    const QCommandLineOption noRtsp(
+        QStringLiteral("no-rtsp"), QStringLiteral("Serve no video streams."));
     parser.addOptions({demo, printDemo, cameras, printScenario, scenarioFile, supportPort,
-                       httpsPort, controlPort, caFile, eventLog, noRtsp});
+        httpsPort, controlPort, caFile, eventLog, noRtsp});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -190,14 +182,14 @@ int runCli(int argc, char **argv)
         for (const CameraConfig &camera : account.cameras) {
             const ServerConfig *server = simulator.scenario().server(camera.serverId);
             out << QStringLiteral(
-                       "  %1 %2 camera %3 on %4: lan %5 wan %6 (%7) web %8 command %9 rtsp %10\n")
+                "  %1 %2 camera %3 on %4: lan %5 wan %6 (%7) web %8 command %9 rtsp %10\n")
                        .arg(camera.title.leftJustified(20), camera.type.leftJustified(12))
                        .arg(camera.cameraNumber)
                        .arg(server->id, server->lanAddress, server->wanAddress,
-                            server->answersAtLan && server->answersAtWan ? QStringLiteral("both")
-                                : server->answersAtLan ? QStringLiteral("lan only")
-                                : server->answersAtWan ? QStringLiteral("wan only")
-                                                       : QStringLiteral("offline"))
+                           server->answersAtLan && server->answersAtWan ? QStringLiteral("both")
+                               : server->answersAtLan                   ? QStringLiteral("lan only")
+                               : server->answersAtWan                   ? QStringLiteral("wan only")
+                                                                        : QStringLiteral("offline"))
                        .arg(server->webPort)
                        .arg(server->commandPort)
                        .arg(server->rtspPort);

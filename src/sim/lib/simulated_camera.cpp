@@ -16,9 +16,15 @@ constexpr int kRailStep = 1;
 bool lightOnAtStart(const QString &type)
 {
     static const QStringList types{
-        QStringLiteral("Korvel"),    QStringLiteral("Merrow"),     QStringLiteral("Grendo"),
-        QStringLiteral("Pellam"),    QStringLiteral("PellamRail"), QStringLiteral("TESSIL"),
-        QStringLiteral("TESSIL-HD"), QStringLiteral("TESSIL-R"),   QStringLiteral("TESSIL-R-HD"),
+        QStringLiteral("Korvel"),
+        QStringLiteral("Merrow"),
+        QStringLiteral("Grendo"),
+        QStringLiteral("Pellam"),
+        QStringLiteral("PellamRail"),
+        QStringLiteral("TESSIL"),
+        QStringLiteral("TESSIL-HD"),
+        QStringLiteral("TESSIL-R"),
+        QStringLiteral("TESSIL-R-HD"),
     };
     return types.contains(type);
 }
@@ -30,10 +36,8 @@ QJsonObject CameraSimState::toJson() const
     QJsonObject presetObject;
     for (auto it = presets.begin(); it != presets.end(); ++it)
         presetObject.insert(QString::number(it.key()),
-                            QJsonObject{{QStringLiteral("pan"), it->pan},
-                                        {QStringLiteral("tilt"), it->tilt},
-                                        {QStringLiteral("zoom"), it->zoom},
-                                        {QStringLiteral("rail"), it->rail}});
+            QJsonObject{{QStringLiteral("pan"), it->pan}, {QStringLiteral("tilt"), it->tilt},
+                {QStringLiteral("zoom"), it->zoom}, {QStringLiteral("rail"), it->rail}});
     return {
         {QStringLiteral("title"), title},
         {QStringLiteral("type"), type},
@@ -73,13 +77,13 @@ QString CameraSimState::overlayText() const
         .arg(position.zoom)
         .arg(position.rail)
         .arg(rail, light ? QStringLiteral("ON") : QStringLiteral("OFF"),
-             autoMode ? QStringLiteral("ON") : QStringLiteral("OFF"),
-             lastRecalledPreset >= 0 ? QString::number(lastRecalledPreset) : QStringLiteral("-"),
-             lastCommand.isEmpty() ? QStringLiteral("-") : lastCommand);
+            autoMode ? QStringLiteral("ON") : QStringLiteral("OFF"),
+            lastRecalledPreset >= 0 ? QString::number(lastRecalledPreset) : QStringLiteral("-"),
+            lastCommand.isEmpty() ? QStringLiteral("-") : lastCommand);
 }
 
 SimulatedCamera::SimulatedCamera(QString title, QString type, QString serverId, int cameraNumber,
-                                 bool alwaysPowered, QObject *parent)
+    bool alwaysPowered, QObject *parent)
     : QObject(parent)
     , m_alwaysPowered(alwaysPowered)
 {
@@ -127,8 +131,8 @@ QString SimulatedCamera::apply(const QString &command, int argument)
 {
     CameraSimState &s = m_state;
     const auto done = [&]() -> QString {
-        s.lastCommand =
-            command == QLatin1String("goToPreset") || command == QLatin1String("setPreset")
+        s.lastCommand
+            = command == QLatin1String("goToPreset") || command == QLatin1String("setPreset")
             ? QStringLiteral("%1(%2)").arg(command).arg(argument)
             : command;
         ++s.commandCount;
@@ -149,12 +153,10 @@ QString SimulatedCamera::apply(const QString &command, int argument)
     if (!s.power)
         return QStringLiteral("camera is off");
 
-    const auto pan = [&](int delta) {
-        s.position.pan = std::clamp(s.position.pan + delta, -180, 180);
-    };
-    const auto tilt = [&](int delta) {
-        s.position.tilt = std::clamp(s.position.tilt + delta, -90, 90);
-    };
+    const auto pan
+        = [&](int delta) { s.position.pan = std::clamp(s.position.pan + delta, -180, 180); };
+    const auto tilt
+        = [&](int delta) { s.position.tilt = std::clamp(s.position.tilt + delta, -90, 90); };
     if (command == QLatin1String("panLeft") || command == QLatin1String("panRight")
         || command == QLatin1String("tiltUp") || command == QLatin1String("tiltDown")) {
         if (command == QLatin1String("panLeft"))
@@ -170,8 +172,8 @@ QString SimulatedCamera::apply(const QString &command, int argument)
         return done();
     }
     if (command == QLatin1String("zoomPlus") || command == QLatin1String("zoomMinus")) {
-        s.position.zoom =
-            std::clamp(s.position.zoom + (command == QLatin1String("zoomPlus") ? 1 : -1), 1, 20);
+        s.position.zoom
+            = std::clamp(s.position.zoom + (command == QLatin1String("zoomPlus") ? 1 : -1), 1, 20);
         s.movement = command;
         return done();
     }

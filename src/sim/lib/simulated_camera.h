@@ -27,7 +27,7 @@ struct CameraSimState
     bool power = false;
     Position position;
     int railDirection = 0; // -1 backward, 0 stopped, +1 forward
-    QString movement;      // the held movement the camera is in, "" when none
+    QString movement; // the held movement the camera is in, "" when none
     bool light = false;
     bool autoMode = false;
     QMap<int, Position> presets;
@@ -48,7 +48,7 @@ class SimulatedCamera : public QObject
 
 public:
     SimulatedCamera(QString title, QString type, QString serverId, int cameraNumber,
-                    bool alwaysPowered, QObject *parent = nullptr);
+        bool alwaysPowered, QObject *parent = nullptr);
 
     const CameraSimState &state() const { return m_state; }
     /// Applies a decoded command; returns why it had no effect, or "" when it took effect.

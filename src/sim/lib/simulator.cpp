@@ -87,8 +87,8 @@ bool Simulator::start(QString *error)
     }
     m_started = true;
     m_log->add(QStringLiteral("started"),
-               {{QStringLiteral("supportSite"), supportSiteUrl().toString()},
-                {QStringLiteral("supportSiteHttps"), supportSiteHttpsUrl().toString()}});
+        {{QStringLiteral("supportSite"), supportSiteUrl().toString()},
+            {QStringLiteral("supportSiteHttps"), supportSiteHttpsUrl().toString()}});
     return true;
 }
 
@@ -104,15 +104,15 @@ bool Simulator::startServers(QString *error)
                 m_axis.insert(server.id, axis);
                 const QString id = server.id;
                 connect(axis, &AxisServer::cameraChanged, this,
-                        [this, id](int number) { cameraChanged(id, number); });
+                    [this, id](int number) { cameraChanged(id, number); });
                 ok = axis->start(&err);
             } else {
-                auto *pardex = new PardexController(&m_scenario, &server, &account,
-                                                    cameras.value(0, nullptr), m_log, this);
+                auto *pardex = new PardexController(
+                    &m_scenario, &server, &account, cameras.value(0, nullptr), m_log, this);
                 m_pardex.insert(server.id, pardex);
                 const QString id = server.id;
                 connect(pardex, &PardexController::cameraChanged, this,
-                        [this, id] { cameraChanged(id, 1); });
+                    [this, id] { cameraChanged(id, 1); });
                 ok = pardex->start(&err);
             }
             if (!ok) {
@@ -124,7 +124,7 @@ bool Simulator::startServers(QString *error)
     if (m_rtspEnabled) {
         m_rtsp = std::make_unique<RtspService>();
         connect(m_rtsp.get(), &RtspService::event, this,
-                [this](const QJsonObject &e) { m_log->add(QStringLiteral("rtsp"), e); });
+            [this](const QJsonObject &e) { m_log->add(QStringLiteral("rtsp"), e); });
         if (!m_rtsp->start(error))
             return false;
     }
@@ -219,8 +219,8 @@ void Simulator::setSupportSiteFault(const Fault &fault)
     if (m_site)
         m_site->setFault(fault);
     m_log->add(QStringLiteral("fault"),
-               {{QStringLiteral("target"), QStringLiteral("support")},
-                {QStringLiteral("fault"), fault.toJson()}});
+        {{QStringLiteral("target"), QStringLiteral("support")},
+            {QStringLiteral("fault"), fault.toJson()}});
 }
 
 Fault Simulator::supportSiteFault() const
@@ -241,7 +241,7 @@ void Simulator::setServerFault(const QString &serverId, const Fault &fault)
     if (m_rtsp)
         m_rtsp->setStalled(serverId, fault.kind == Fault::Kind::StallRtsp);
     m_log->add(QStringLiteral("fault"),
-               {{QStringLiteral("target"), serverId}, {QStringLiteral("fault"), fault.toJson()}});
+        {{QStringLiteral("target"), serverId}, {QStringLiteral("fault"), fault.toJson()}});
 }
 
 Fault Simulator::serverFault(const QString &serverId) const
@@ -261,8 +261,8 @@ void Simulator::clearFaults()
     }
 }
 
-std::optional<CameraSimState> Simulator::cameraState(const QString &serverId,
-                                                     int cameraNumber) const
+std::optional<CameraSimState> Simulator::cameraState(
+    const QString &serverId, int cameraNumber) const
 {
     if (const AxisServer *axis = m_axis.value(serverId)) {
         if (const SimulatedCamera *camera = axis->camera(cameraNumber))

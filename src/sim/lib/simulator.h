@@ -48,7 +48,7 @@ public:
     /// Starts every server on its loopback addresses; ports left at 0 become ephemeral.
     bool start(QString *error = nullptr);
 
-    QUrl supportSiteUrl() const;      // http://127.0.0.1:PORT
+    QUrl supportSiteUrl() const; // http://127.0.0.1:PORT
     QUrl supportSiteHttpsUrl() const; // https://localhost:PORT
     QString caCertificateFile() const { return m_caFile; }
     QByteArray caCertificatePem() const;

@@ -17,11 +17,11 @@ const QString kApi = QStringLiteral("api-orvantoplus");
 
 HttpResponse refusal(int status, const QString &code, const QString &message)
 {
-    return HttpResponse::json(
-        status,
+    return HttpResponse::json(status,
         {{QStringLiteral("success"), false},
-         {QStringLiteral("data"),
-          QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
+            {QStringLiteral("data"),
+                QJsonObject{
+                    {QStringLiteral("code"), code}, {QStringLiteral("message"), message}}}});
 }
 
 QList<QPair<QByteArray, QByteArray>> cookiesOf(const QByteArray &header)
@@ -73,13 +73,12 @@ QJsonObject describeCookie(const Scenario &scenario, const QByteArray &cookieHea
     for (const auto &c : cookiesOf(cookieHeader))
         names.append(QString::fromUtf8(c.first));
     const AccountConfig *account = matchCookie(scenario, cookieHeader);
-    return {{QStringLiteral("present"), !cookieHeader.isEmpty()},
-            {QStringLiteral("names"), names},
-            {QStringLiteral("account"), account ? account->login : QString()}};
+    return {{QStringLiteral("present"), !cookieHeader.isEmpty()}, {QStringLiteral("names"), names},
+        {QStringLiteral("account"), account ? account->login : QString()}};
 }
 
 bool parseMultipartForm(const QByteArray &contentType, const QByteArray &body,
-                        QList<QPair<QString, QByteArray>> *fields)
+    QList<QPair<QString, QByteArray>> *fields)
 {
     static const QRegularExpression boundaryRe(
         QStringLiteral("^multipart/form-data\\s*;.*boundary=(\"([^\"]+)\"|([^;\\s]+))"),
@@ -87,8 +86,8 @@ bool parseMultipartForm(const QByteArray &contentType, const QByteArray &body,
     const QRegularExpressionMatch m = boundaryRe.match(QString::fromLatin1(contentType));
     if (!m.hasMatch())
         return false;
-    const QByteArray boundary =
-        "--" + (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toLatin1();
+    const QByteArray boundary
+        = "--" + (m.captured(2).isEmpty() ? m.captured(3) : m.captured(2)).toLatin1();
     qsizetype at = body.indexOf(boundary);
     if (at < 0)
         return false;
@@ -128,22 +127,23 @@ SupportSite::SupportSite(const Scenario *scenario, EventLog *log, QObject *paren
     : QObject(parent)
     , m_scenario(scenario)
     , m_log(log)
-{ }
+{
+}
 
 SupportSite::~SupportSite() = default;
 
-bool SupportSite::start(quint16 httpPort, const QSslConfiguration &ssl, quint16 httpsPort,
-                        QString *error)
+bool SupportSite::start(
+    quint16 httpPort, const QSslConfiguration &ssl, quint16 httpsPort, QString *error)
 {
     const auto handler = [this](const HttpRequest &r, QJsonObject &e) { return handle(r, e); };
-    m_http =
-        new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
+    m_http
+        = new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
     if (!m_http->listen({QHostAddress(QHostAddress::LocalHost)}, httpPort, error))
         return false;
     if (ssl.isNull())
         return true;
-    m_https =
-        new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
+    m_https
+        = new HttpServer(QStringLiteral("support"), QStringLiteral("site"), handler, m_log, this);
     m_https->setSslConfiguration(ssl);
     // "localhost" may resolve to either loopback address first.
     QList<QHostAddress> addresses{QHostAddress(QHostAddress::LocalHost)};
@@ -207,17 +207,16 @@ HttpResponse SupportSite::nonce(const HttpRequest &request, QJsonObject &event)
                               .rightJustified(10, QLatin1Char('0'));
     m_nonces.insert(nonce);
     event.insert(QStringLiteral("nonce"), nonce);
-    return HttpResponse::json(
-        200,
+    return HttpResponse::json(200,
         {{QStringLiteral("success"), true},
-         {QStringLiteral("data"), QJsonObject{{QStringLiteral("nonce"), nonce}}}});
+            {QStringLiteral("data"), QJsonObject{{QStringLiteral("nonce"), nonce}}}});
 }
 
 HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
 {
     event.insert(QStringLiteral("pageId"), request.queryItem(QStringLiteral("page_id")));
-    event.insert(QStringLiteral("contentType"),
-                 QString::fromLatin1(request.header("Content-Type")));
+    event.insert(
+        QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type")));
     event.insert(QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
     const auto outcome = [&](const QString &o) { event.insert(QStringLiteral("outcome"), o); };
     if (request.method != "POST") {
@@ -227,8 +226,8 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
     QList<QPair<QString, QByteArray>> fields;
     if (!parseMultipartForm(request.header("Content-Type"), request.body, &fields)) {
         outcome(QStringLiteral("notMultipart"));
-        return refusal(400, QStringLiteral("bad_form"),
-                       QStringLiteral("Expected a multipart form"));
+        return refusal(
+            400, QStringLiteral("bad_form"), QStringLiteral("Expected a multipart form"));
     }
     QJsonArray order;
     QJsonObject form;
@@ -239,8 +238,8 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
         repeated = repeated || values.contains(name);
         values.insert(name, QString::fromUtf8(value));
         form.insert(name,
-                    name == QLatin1String("password") ? QStringLiteral("********")
-                                                      : QString::fromUtf8(value));
+            name == QLatin1String("password") ? QStringLiteral("********")
+                                              : QString::fromUtf8(value));
     }
     event.insert(QStringLiteral("form"), form);
     event.insert(QStringLiteral("fieldOrder"), order);
@@ -248,7 +247,7 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
         if (!values.contains(QLatin1String(required))) {
             outcome(QStringLiteral("missingField"));
             return refusal(400, QStringLiteral("missing_field"),
-                           QStringLiteral("Missing field %1").arg(QLatin1String(required)));
+                QStringLiteral("Missing field %1").arg(QLatin1String(required)));
         }
     }
     if (repeated) {
@@ -264,39 +263,38 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
     if (!m_nonces.remove(nonce)) {
         outcome(QStringLiteral("badNonce"));
         return refusal(403, QStringLiteral("invalid_nonce"),
-                       QStringLiteral("La session a expiré, veuillez réessayer."));
+            QStringLiteral("La session a expiré, veuillez réessayer."));
     }
     const AccountConfig *account = m_scenario->account(values.value(QStringLiteral("username")));
     if (!account) {
         outcome(QStringLiteral("unknownLogin"));
-        return refusal(403, QStringLiteral("invalid_username"),
-                       QStringLiteral("Identifiant inconnu."));
+        return refusal(
+            403, QStringLiteral("invalid_username"), QStringLiteral("Identifiant inconnu."));
     }
     if (account->password != values.value(QStringLiteral("password"))) {
         outcome(QStringLiteral("wrongPassword"));
-        return refusal(403, QStringLiteral("incorrect_password"),
-                       QStringLiteral("Mot de passe incorrect."));
+        return refusal(
+            403, QStringLiteral("incorrect_password"), QStringLiteral("Mot de passe incorrect."));
     }
     outcome(QStringLiteral("signedIn"));
     event.insert(QStringLiteral("account"), account->login);
-    return HttpResponse::json(
-        200,
+    return HttpResponse::json(200,
         {{QStringLiteral("success"), true},
-         {QStringLiteral("data"),
-          QJsonObject{
-              {QStringLiteral("camerasCredentials"),
-               QJsonObject{{QStringLiteral("login"), account->cameraLogin},
-                           {QStringLiteral("password"), account->cameraPassword}}},
-              {QStringLiteral("authCookie"),
-               QJsonObject{{QStringLiteral("name"), account->cookieName},
-                           {QStringLiteral("value"), account->cookieValue}}},
-              {QStringLiteral("customerId"), account->customerId},
-              {QStringLiteral("displayName"), account->login},
-          }}});
+            {QStringLiteral("data"),
+                QJsonObject{
+                    {QStringLiteral("camerasCredentials"),
+                        QJsonObject{{QStringLiteral("login"), account->cameraLogin},
+                            {QStringLiteral("password"), account->cameraPassword}}},
+                    {QStringLiteral("authCookie"),
+                        QJsonObject{{QStringLiteral("name"), account->cookieName},
+                            {QStringLiteral("value"), account->cookieValue}}},
+                    {QStringLiteral("customerId"), account->customerId},
+                    {QStringLiteral("displayName"), account->login},
+                }}});
 }
 
-const AccountConfig *SupportSite::accountOfCookie(const HttpRequest &request,
-                                                  QJsonObject &event) const
+const AccountConfig *SupportSite::accountOfCookie(
+    const HttpRequest &request, QJsonObject &event) const
 {
     event.insert(QStringLiteral("cookie"), describeCookie(*m_scenario, request.header("Cookie")));
     return matchCookie(*m_scenario, request.header("Cookie"));
@@ -310,11 +308,11 @@ HttpResponse SupportSite::camerasConfig(const HttpRequest &request, QJsonObject 
     if (!account)
         return refusal(403, QStringLiteral("not_logged_in"), QStringLiteral("Non connecté."));
     event.insert(QStringLiteral("cameras"), account->cameras.size());
-    return HttpResponse::json(
-        200,
+    return HttpResponse::json(200,
         {{QStringLiteral("success"), true},
-         {QStringLiteral("data"),
-          QJsonObject{{QStringLiteral("camerasConfig"), m_scenario->camerasConfigXml(*account)}}}});
+            {QStringLiteral("data"),
+                QJsonObject{
+                    {QStringLiteral("camerasConfig"), m_scenario->camerasConfigXml(*account)}}}});
 }
 
 HttpResponse SupportSite::page(const HttpRequest &request, QJsonObject &event)
@@ -331,7 +329,7 @@ HttpResponse SupportSite::page(const HttpRequest &request, QJsonObject &event)
     }
     if (title.isEmpty())
         return HttpResponse::html(404, QStringLiteral("Page introuvable"),
-                                  QStringLiteral("<p>Cette page n'existe pas.</p>"));
+            QStringLiteral("<p>Cette page n'existe pas.</p>"));
     if (request.method != "GET" && request.method != "HEAD")
         return HttpResponse::text(405, "GET only\n");
     QString session;

@@ -51,7 +51,7 @@ private:
 
 /// Reads a multipart/form-data body into (name, value) pairs in order; false when malformed.
 bool parseMultipartForm(const QByteArray &contentType, const QByteArray &body,
-                        QList<QPair<QString, QByteArray>> *fields);
+    QList<QPair<QString, QByteArray>> *fields);
 /// The cookie's name and which account's it is ("" when none matches), for the event log.
 QJsonObject describeCookie(const Scenario &scenario, const QByteArray &cookieHeader);
 

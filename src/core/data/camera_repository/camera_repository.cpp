@@ -10,8 +10,8 @@ namespace {
 
 using Headers = HttpClient::Headers;
 
-QUrl endpoint(const QString &host, std::int64_t port, const QString &path,
-              const QString &query = {})
+QUrl endpoint(
+    const QString &host, std::int64_t port, const QString &path, const QString &query = {})
 {
     QUrl url = hostUrl(QStringLiteral("http"), host, port);
     url.setPath(path, QUrl::StrictMode);
@@ -46,15 +46,14 @@ Headers authorization(const Credentials &credentials)
 QUrl axisParameterUrl(const Camera &camera, const CameraState &state, const QString &group)
 {
     return endpoint(requireIp(state), camera.webPort(), QStringLiteral("/axis-cgi/param.cgi"),
-                    QStringLiteral("action=list&group=") + group);
+        QStringLiteral("action=list&group=") + group);
 }
 
 Headers pardexAuthentication()
 {
     // The controller's own header name, not "Authorization".
     Headers headers;
-    headers.emplace_back(
-        "Authenticate",
+    headers.emplace_back("Authenticate",
         Settings::current().pardexControllerCredentials.toAuthorizationHeader().toUtf8());
     return headers;
 }
@@ -80,9 +79,8 @@ CameraRepository::CameraRepository(KeyValueStore &store)
 // Every operation reads its arguments and members before its first wait: the caller's
 // temporaries and the repository may be gone by the time it resumes.
 
-QCoro::Task<QString> CameraRepository::getAxisServerModel(const Camera &camera,
-                                                          const CameraState &state,
-                                                          const UserState &user) const
+QCoro::Task<QString> CameraRepository::getAxisServerModel(
+    const Camera &camera, const CameraState &state, const UserState &user) const
 {
     const HttpClient client = m_client;
     const Credentials credentials = requireCredentials(user);
@@ -91,30 +89,27 @@ QCoro::Task<QString> CameraRepository::getAxisServerModel(const Camera &camera,
     co_return replyValue(reply.body);
 }
 
-QCoro::Task<QString> CameraRepository::getAxisServerFirmwareVersion(const Camera &camera,
-                                                                    const CameraState &state,
-                                                                    const UserState &user) const
+QCoro::Task<QString> CameraRepository::getAxisServerFirmwareVersion(
+    const Camera &camera, const CameraState &state, const UserState &user) const
 {
     const HttpClient client = m_client;
     const Credentials credentials = requireCredentials(user);
-    const QUrl url
-        = axisParameterUrl(camera, state, QStringLiteral("Properties.Firmware.Version"));
+    const QUrl url = axisParameterUrl(camera, state, QStringLiteral("Properties.Firmware.Version"));
     const HttpResponse reply = co_await client.get(url, authorization(credentials));
     co_return replyValue(reply.body);
 }
 
-QCoro::Task<QString> CameraRepository::getMacAddress(QString address, std::int64_t port,
-                                                     QString type, const UserState &user) const
+QCoro::Task<QString> CameraRepository::getMacAddress(
+    QString address, std::int64_t port, QString type, const UserState &user) const
 {
     const HttpClient client = m_client;
     const Credentials credentials = requireCredentials(user);
     // The Pardex query takes the customer's login too, in the standard header.
-    const bool pardex
-        = type == QStringLiteral("Pardex1") || type == QStringLiteral("Pardex1Rail");
+    const bool pardex = type == QStringLiteral("Pardex1") || type == QStringLiteral("Pardex1Rail");
     const QUrl url = pardex
         ? endpoint(address, port, QStringLiteral("/act/p"), QStringLiteral("g&NETWORK.MacAddr"))
         : endpoint(address, port, QStringLiteral("/axis-cgi/param.cgi"),
-                   QStringLiteral("action=list&group=Network.eth0.MACAddress"));
+            QStringLiteral("action=list&group=Network.eth0.MACAddress"));
     const HttpResponse reply = co_await client.get(url, authorization(credentials));
     co_return macAddressValue(reply.body);
 }
@@ -126,8 +121,8 @@ QCoro::Task<std::optional<HttpResponse>> CameraRepository::restartAxisServer(
         co_return std::nullopt;
     const HttpClient client = m_client;
     const Headers headers = authorization(user.credentials.value());
-    const QUrl url
-        = endpoint(requireIp(state), camera.webPort(), QStringLiteral("/axis-cgi/admin/restart.cgi"));
+    const QUrl url = endpoint(
+        requireIp(state), camera.webPort(), QStringLiteral("/axis-cgi/admin/restart.cgi"));
     co_return co_await client.post(url, {}, QByteArray("application/json"), headers);
 }
 
@@ -139,8 +134,8 @@ QCoro::Task<std::optional<HttpResponse>> CameraRepository::restartPardexServer(
         co_return std::nullopt;
     const HttpClient client = m_client;
     const QUrl url = endpoint(requireIp(state), camera.webPort(), QStringLiteral("/act/p"));
-    co_return co_await client.post(url, QByteArray("b"), QByteArray("application/json"),
-                                   pardexAuthentication());
+    co_return co_await client.post(
+        url, QByteArray("b"), QByteArray("application/json"), pardexAuthentication());
 }
 
 QCoro::Task<> CameraRepository::localConnectionCheck(const Camera &camera) const

@@ -112,8 +112,7 @@ std::int64_t parseInteger(const QString &text, int child)
     }
     if (!negative)
         return std::int64_t(magnitude);
-    return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
-                              : -std::int64_t(magnitude);
+    return magnitude == limit ? std::numeric_limits<std::int64_t>::min() : -std::int64_t(magnitude);
 }
 
 CameraRecord recordOf(const std::array<std::optional<QString>, ChildCount> &values)
@@ -138,7 +137,8 @@ CameraRecord recordOf(const std::array<std::optional<QString>, ChildCount> &valu
 }
 
 /// One open "item": the values of its direct children so far, and the child being read.
-struct OpenItem {
+struct OpenItem
+{
     qsizetype depth = 0;
     std::size_t slot = 0;
     std::array<std::optional<QString>, ChildCount> values;
@@ -205,7 +205,8 @@ QCoro::Task<CameraList> CamerasRepository::offlineCameras(KeyValueStore &store)
     cameras.reserve(copy.size());
     for (const auto &element : copy) {
         if (!element.is_object())
-            throw FormatError(QStringLiteral("The offline copy holds a camera that is not an object"));
+            throw FormatError(
+                QStringLiteral("The offline copy holds a camera that is not an object"));
         cameras.push_back(CameraFactory::createCamera(Camera::fromJson(element)));
     }
     co_return cameras;
@@ -290,7 +291,8 @@ CameraList CamerasRepository::camerasFromXml(const QString &xml)
         case QXmlStreamReader::EntityReference:
             // An entity the reader does not expand (an external one): its text is unknown.
             if (capturing > 0)
-                throw FormatError(QStringLiteral("The cameras configuration uses an unknown entity"));
+                throw FormatError(
+                    QStringLiteral("The cameras configuration uses an unknown entity"));
             break;
         default:
             break;

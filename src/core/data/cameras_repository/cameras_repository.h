@@ -30,8 +30,8 @@ public:
     /// Against the support site of the current settings and the process's store, both read at
     /// each fetch.
     explicit CamerasRepository(HttpClient client = HttpClient::withTimeouts());
-    CamerasRepository(QUrl supportSite, KeyValueStore &store,
-        HttpClient client = HttpClient::withTimeouts());
+    CamerasRepository(
+        QUrl supportSite, KeyValueStore &store, HttpClient client = HttpClient::withTimeouts());
 
     QCoro::Task<CameraList> fetchCameras();
 

@@ -38,7 +38,8 @@ public:
     QCoro::Task<> clearUserConnection();
 
 private:
-    struct SignedIn {
+    struct SignedIn
+    {
         Credentials credentials;
         HelpdeskCredentials helpdeskCredentials;
     };

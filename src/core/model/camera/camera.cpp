@@ -43,10 +43,10 @@ QUrl Camera::rtspBase(const CameraState &state, const Credentials &credentials) 
         throw OrvantoError(QStringLiteral("No camera address"));
     QUrl url = hostUrl(QStringLiteral("rtsp"), *state.ip, rtspPort());
     // FFmpeg decodes the user information; a raw "@", ":" or "/" would break the address.
-    url.setUserName(QString::fromLatin1(QUrl::toPercentEncoding(credentials.login)),
-                    QUrl::StrictMode);
-    url.setPassword(QString::fromLatin1(QUrl::toPercentEncoding(credentials.password)),
-                    QUrl::StrictMode);
+    url.setUserName(
+        QString::fromLatin1(QUrl::toPercentEncoding(credentials.login)), QUrl::StrictMode);
+    url.setPassword(
+        QString::fromLatin1(QUrl::toPercentEncoding(credentials.password)), QUrl::StrictMode);
     return url;
 }
 

@@ -41,23 +41,14 @@ public:
 
     /// The camera as T: a camera class it belongs to, or the capability T of its latest feature
     /// that provides it. Null when it has neither.
-    template<typename T>
-    T *as();
-    template<typename T>
-    const T *as() const
-    {
-        return const_cast<Camera *>(this)->as<T>();
-    }
-    template<typename T>
-    bool is() const
-    {
-        return as<T>() != nullptr;
-    }
+    template<typename T> T *as();
+    template<typename T> const T *as() const { return const_cast<Camera *>(this)->as<T>(); }
+    template<typename T> bool is() const { return as<T>() != nullptr; }
 
     /// RTSP address of the stream at a quality position (0 to 3). The address holds the password:
     /// log it only through maskUrlPasswords.
-    virtual QString rtspUrl(const CameraState &state, const Credentials &credentials,
-                            int position) const;
+    virtual QString rtspUrl(
+        const CameraState &state, const Credentials &credentials, int position) const;
 
 protected:
     void addFeatureObject(std::unique_ptr<CameraFeature> feature);
@@ -73,8 +64,7 @@ private:
     std::vector<std::unique_ptr<CameraFeature>> m_features;
 };
 
-template<typename T>
-T *Camera::as()
+template<typename T> T *Camera::as()
 {
     if constexpr (std::is_base_of_v<Camera, T>) {
         return dynamic_cast<T *>(this);

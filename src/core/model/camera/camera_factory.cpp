@@ -37,8 +37,7 @@ namespace {
 
 using Maker = std::shared_ptr<Camera> (*)(CameraRecord);
 
-template<typename Model>
-std::shared_ptr<Camera> make(CameraRecord record)
+template<typename Model> std::shared_ptr<Camera> make(CameraRecord record)
 {
     return std::make_shared<Model>(std::move(record));
 }

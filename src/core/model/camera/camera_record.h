@@ -7,7 +7,8 @@
 #include <cstdint>
 
 /// The eleven configured values of one camera, in the order of their JSON form.
-struct CameraRecord {
+struct CameraRecord
+{
     QString title;
     QString type;
     QString link;

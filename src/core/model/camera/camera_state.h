@@ -12,9 +12,11 @@
 
 /// The per-camera state the screens show: reachability, the address in use, relays, and the
 /// viewer's settings. Immutable; compared by identity only.
-struct CameraState {
+struct CameraState
+{
     /// The fields copyWith may replace; an absent one keeps its old value.
-    struct Changes {
+    struct Changes
+    {
         std::optional<QString> ip = std::nullopt;
         std::optional<bool> isFullScreen = std::nullopt;
         std::optional<bool> isMuted = std::nullopt;

@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 
 /// The login of every camera server of the customer.
-struct Credentials {
+struct Credentials
+{
     QString login;
     QString password;
 

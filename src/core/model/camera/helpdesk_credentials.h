@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 
 /// The customer's standing with the support site: its login cookie and identity.
-struct HelpdeskCredentials {
+struct HelpdeskCredentials
+{
     /// The site's login cookie as one text, name=value.
     QString authCookie;
     /// The customer's identifier at the site, as the site sends it.

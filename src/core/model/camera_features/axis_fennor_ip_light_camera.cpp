@@ -11,16 +11,14 @@ AxisFennorIpLightCamera::AxisFennorIpLightCamera(CameraAxis &camera, LightAtStar
 
 QCoro::Task<> AxisFennorIpLightCamera::lightOn()
 {
-    AxisRelayControl::start(
-        m_camera.requireAxisRelayControl(),
+    AxisRelayControl::start(m_camera.requireAxisRelayControl(),
         QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I1.Output.Active=open"));
     co_return;
 }
 
 QCoro::Task<> AxisFennorIpLightCamera::lightOff()
 {
-    AxisRelayControl::start(
-        m_camera.requireAxisRelayControl(),
+    AxisRelayControl::start(m_camera.requireAxisRelayControl(),
         QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I1.Output.Active=closed"));
     co_return;
 }

@@ -11,16 +11,14 @@ AxisFennorLightCamera::AxisFennorLightCamera(CameraAxis &camera, LightAtStart li
 
 QCoro::Task<> AxisFennorLightCamera::lightOn()
 {
-    AxisRelayControl::start(
-        m_camera.requireAxisRelayControl(),
+    AxisRelayControl::start(m_camera.requireAxisRelayControl(),
         QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=open"));
     co_return;
 }
 
 QCoro::Task<> AxisFennorLightCamera::lightOff()
 {
-    AxisRelayControl::start(
-        m_camera.requireAxisRelayControl(),
+    AxisRelayControl::start(m_camera.requireAxisRelayControl(),
         QStringLiteral("/axis-cgi/param.cgi?action=update&IOPort.I0.Output.Active=closed"));
     co_return;
 }

@@ -2,8 +2,8 @@
 
 #include "model/camera_models/camera_axis.h"
 
-AxisVorelStopLoopCommand::AxisVorelStopLoopCommand(CameraAxis &camera,
-                                                   QList<Commands> blacklistedCommands)
+AxisVorelStopLoopCommand::AxisVorelStopLoopCommand(
+    CameraAxis &camera, QList<Commands> blacklistedCommands)
     : StopLoopCommand(std::move(blacklistedCommands))
     , m_camera(camera)
 {

@@ -30,7 +30,7 @@ QCoro::Task<> OnOffCamera::off()
     const auto socket = m_camera.requireSocket();
     const QList<int> firstCamera = m_camera.controlAddress(1);
     for (const QList<int> &address : {firstCamera, QList<int>{0x02}, QList<int>{0x03},
-                                      QList<int>{0x04}, QList<int>{kBroadcastAddress}})
+             QList<int>{0x04}, QList<int>{kBroadcastAddress}})
         socket->add(CameraAxis::controlFrame(address, kOff));
     co_await socket->flush();
 }

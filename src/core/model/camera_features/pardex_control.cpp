@@ -15,9 +15,8 @@ QCoro::Task<> PardexControl::sendCommand(QString command) const
     url.setPath(QStringLiteral("/act/p"));
     // The controller's own header name, not "Authorization".
     HttpClient::Headers headers;
-    headers.emplace_back(
-        "Authenticate",
+    headers.emplace_back("Authenticate",
         Settings::current().pardexControllerCredentials.toAuthorizationHeader().toUtf8());
-    co_await m_client.post(url, command.toUtf8(), QByteArray("application/json"),
-                           std::move(headers));
+    co_await m_client.post(
+        url, command.toUtf8(), QByteArray("application/json"), std::move(headers));
 }

@@ -7,9 +7,8 @@ namespace {
 // The preset and the check byte (preset + offset), each as two lower-case hexadecimal digits.
 QString presetCommand(const char *head, int preset, int offset)
 {
-    const auto hex = [](int value) {
-        return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0'));
-    };
+    const auto hex
+        = [](int value) { return QStringLiteral("%1").arg(value & 0xFF, 2, 16, QLatin1Char('0')); };
     return QStringLiteral("z&baud=9600n81&cmd=%1%2%3")
         .arg(QLatin1String(head), hex(preset), hex(preset + offset));
 }

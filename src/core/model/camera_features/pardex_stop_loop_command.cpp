@@ -3,8 +3,8 @@
 #include "model/camera_features/pardex_control.h"
 #include "model/camera_models/camera_pardex.h"
 
-PardexStopLoopCommand::PardexStopLoopCommand(CameraPardex &camera,
-                                             QList<Commands> blacklistedCommands)
+PardexStopLoopCommand::PardexStopLoopCommand(
+    CameraPardex &camera, QList<Commands> blacklistedCommands)
     : StopLoopCommand(std::move(blacklistedCommands))
     , m_camera(camera)
 {

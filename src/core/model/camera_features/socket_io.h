@@ -36,7 +36,8 @@ Q_SIGNALS:
     void progressed();
 
 private:
-    struct Pending {
+    struct Pending
+    {
         QByteArray bytes;
         bool attempted = false;
     };

@@ -93,8 +93,8 @@ QCoro::Task<> CameraAxis::updateAxisServerFirmwareVersion(CameraState state, Use
         m_firmwareVersion = co_await fetchAxisServerFirmwareVersion(state, user);
 }
 
-QCoro::Task<QString> CameraAxis::fetchAxisServerFirmwareVersion(CameraState state,
-                                                                UserState user) const
+QCoro::Task<QString> CameraAxis::fetchAxisServerFirmwareVersion(
+    CameraState state, UserState user) const
 {
     co_return co_await CameraRepository().getAxisServerFirmwareVersion(*this, state, user);
 }
@@ -128,14 +128,14 @@ QCoro::Task<> CameraAxis::initSocket(QString host, std::int64_t port)
 {
     const QUrl target = hostUrl(QStringLiteral("tcp"), host, port);
     auto socket = std::make_unique<QTcpSocket>();
-    const bool connected = co_await qCoro(socket.get())
-                               .connectToHost(target.host(), static_cast<quint16>(target.port()),
-                                              QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol,
-                                              kConnectTimeout);
+    const bool connected
+        = co_await qCoro(socket.get())
+              .connectToHost(target.host(), static_cast<quint16>(target.port()),
+                  QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol, kConnectTimeout);
     if (!connected)
         throw TransportError(QStringLiteral("Could not connect to the command socket"),
-                             socket->error() == QAbstractSocket::SocketTimeoutError
-                                 || socket->state() != QAbstractSocket::UnconnectedState);
+            socket->error() == QAbstractSocket::SocketTimeoutError
+                || socket->state() != QAbstractSocket::UnconnectedState);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket = std::make_shared<SocketIO>(socket.release());
 }
@@ -178,11 +178,11 @@ QList<int> CameraAxis::controlFrame(const QList<int> &address, int command)
     return frame;
 }
 
-QList<int> CameraAxis::serialFrame(int command1, int command2, int data1, int data2,
-                                   bool trailingZero) const
+QList<int> CameraAxis::serialFrame(
+    int command1, int command2, int data1, int data2, bool trailingZero) const
 {
-    const QList<int> body{static_cast<int>(cameraNumber() & 0xFF), command1, command2, data1,
-                          data2};
+    const QList<int> body{
+        static_cast<int>(cameraNumber() & 0xFF), command1, command2, data1, data2};
     QList<int> frame{0xFF};
     frame.append(body);
     frame.append(ChecksumService::generate(body));
@@ -229,12 +229,12 @@ QString CameraAxis::rtspSuffix() const
     return QStringLiteral("&camera=%1").arg(cameraNumber());
 }
 
-QString CameraAxis::rtspUrl(const CameraState &state, const Credentials &credentials,
-                            int position) const
+QString CameraAxis::rtspUrl(
+    const CameraState &state, const Credentials &credentials, int position) const
 {
     const auto &table = streamTable() == StreamTable::hd ? kHdTable : kStandardTable;
     if (position < 0 || position >= static_cast<int>(table.size()))
         throw OrvantoError(QStringLiteral("Invalid quality position: %1").arg(position));
-    return withPathAndQuery(rtspBase(state, credentials),
-                            table[static_cast<std::size_t>(position)] + rtspSuffix());
+    return withPathAndQuery(
+        rtspBase(state, credentials), table[static_cast<std::size_t>(position)] + rtspSuffix());
 }

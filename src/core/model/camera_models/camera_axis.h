@@ -68,8 +68,8 @@ public:
     QList<int> controlAddress(std::int64_t cameraNumber) const;
     static QList<int> controlFrame(const QList<int> &address, int command);
     /// FF, camera number, the four bytes, their checksum, and a 0x00 when asked.
-    QList<int> serialFrame(int command1, int command2, int data1, int data2,
-                           bool trailingZero) const;
+    QList<int> serialFrame(
+        int command1, int command2, int data1, int data2, bool trailingZero) const;
     /// Throws "Socket not initialized" while there is none.
     std::shared_ptr<SocketIO> requireSocket() const;
     /// One control frame with this command byte, then a flush.
@@ -82,12 +82,11 @@ public:
     QString rtspBaseUrl(const CameraState &state, const Credentials &credentials) const;
     /// "&camera=" and the camera number on a "P7304" server, else empty.
     QString rtspSuffix() const;
-    QString rtspUrl(const CameraState &state, const Credentials &credentials,
-                    int position) const override;
+    QString rtspUrl(
+        const CameraState &state, const Credentials &credentials, int position) const override;
 
 protected:
-    template<typename Feature, typename... Args>
-    void addFeature(Args &&...args)
+    template<typename Feature, typename... Args> void addFeature(Args &&...args)
     {
         addFeatureObject(std::make_unique<Feature>(*this, std::forward<Args>(args)...));
     }

@@ -61,5 +61,5 @@ QString CameraPardex::rtspUrl(const CameraState &state, const Credentials &, int
     if (position < 0 || position >= static_cast<int>(kPardexTable.size()))
         throw OrvantoError(QStringLiteral("Invalid quality position: %1").arg(position));
     return withPathAndQuery(rtspBase(state, Settings::current().pardexControllerCredentials),
-                            kPardexTable[static_cast<std::size_t>(position)]);
+        kPardexTable[static_cast<std::size_t>(position)]);
 }

@@ -33,12 +33,11 @@ public:
     /// "rtsp://" with the Pardex controllers' login from the settings, the state's ip and rtspPort.
     QString rtspBaseUrl(const CameraState &state) const;
     /// The customer's credentials play no part: the controller has its own login.
-    QString rtspUrl(const CameraState &state, const Credentials &credentials,
-                    int position) const override;
+    QString rtspUrl(
+        const CameraState &state, const Credentials &credentials, int position) const override;
 
 protected:
-    template<typename Feature, typename... Args>
-    void addFeature(Args &&...args)
+    template<typename Feature, typename... Args> void addFeature(Args &&...args)
     {
         addFeatureObject(std::make_unique<Feature>(*this, std::forward<Args>(args)...));
     }

@@ -7,6 +7,6 @@ Tessil::Tessil(CameraRecord record)
     : Merrow(std::move(record))
 {
     addFeature<AxisVorelZoomableCamera>();
-    addFeature<AxisVorelStopLoopCommand>(QList<Commands>{Commands::panLeft, Commands::panRight,
-                                                         Commands::tiltUp, Commands::tiltDown});
+    addFeature<AxisVorelStopLoopCommand>(QList<Commands>{
+        Commands::panLeft, Commands::panRight, Commands::tiltUp, Commands::tiltDown});
 }
