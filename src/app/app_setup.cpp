@@ -1,4 +1,5 @@
 #include "app_setup.h"
+#include "app_logging.h"
 
 #include "view_model/router.h"
 #include "view_model/signin_form.h"
@@ -6,11 +7,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
-#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
-
-Q_LOGGING_CATEGORY(lcApp, "orvanto.app")
 
 namespace {
 const QString kModuleRoot = QStringLiteral(":/qt/qml/Orvanto/");

@@ -151,7 +151,7 @@ private Q_SLOTS:
             // The connection proves that the address reached FFmpeg whole despite its delimiters.
             QTRY_COMPARE_WITH_TIMEOUT(server.connections(), 1, 10000);
             QTRY_VERIFY_WITH_TIMEOUT(capturedLog()
-                                         .filter(QStringLiteral("orvanto.mpv"))
+                                         .filter(QStringLiteral("orvanto.video.mpv"))
                                          .join(QLatin1Char('\n'))
                                          .contains(QStringLiteral("viewer:***@127.0.0.1")),
                 5000);

@@ -1,18 +1,16 @@
 #include "video/mpv_gl_renderer.h"
+#include "app_logging.h"
 
 #include "video/mpv_frame_relay.h"
 #include "video/mpv_gl_surface.h"
 #include "video/mpv_player.h"
 
-#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QtQuick/qquickopenglutils.h>
 
 #include <mpv/render_gl.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcVideo)
 
 namespace {
 

@@ -30,7 +30,7 @@ void MpvGlSurface::setPlayer(MpvPlayer *player)
     if (m_player)
         connect(m_player, &QObject::destroyed, this, &QQuickItem::update);
     update();
-    emit playerChanged();
+    Q_EMIT playerChanged();
 }
 
 QQuickFramebufferObject::Renderer *MpvGlSurface::createRenderer() const

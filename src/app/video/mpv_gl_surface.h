@@ -35,7 +35,7 @@ public:
     /// goes away.
     void onRenderContext(mpv_handle *handle, bool ready);
 
-signals:
+Q_SIGNALS:
     void playerChanged();
 
 private:

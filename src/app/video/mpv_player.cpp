@@ -1,18 +1,14 @@
 #include "video/mpv_player.h"
+#include "app_logging.h"
 
 #include "utils/secret_mask.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QThread>
 
 #include <mpv/client.h>
 
 #include <clocale>
-
-Q_LOGGING_CATEGORY(lcVideo, "orvanto.video")
-// libmpv is talkative: its debug lines only when asked for.
-Q_LOGGING_CATEGORY(lcMpv, "orvanto.mpv", QtInfoMsg)
 
 namespace {
 
@@ -131,7 +127,7 @@ void MpvPlayer::setVolume(int volume)
         double value = volume;
         mpv_set_property_async(m_handle.get(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
     }
-    emit volumeChanged();
+    Q_EMIT volumeChanged();
 }
 
 void MpvPlayer::setStallTimeout(int milliseconds)
@@ -142,7 +138,7 @@ void MpvPlayer::setStallTimeout(int milliseconds)
     m_watchdog.setInterval(milliseconds);
     if (m_watchdog.isActive())
         m_watchdog.start();
-    emit stallTimeoutChanged();
+    Q_EMIT stallTimeoutChanged();
 }
 
 void MpvPlayer::setMpvProperty(const QString &name, const QString &value)
@@ -168,7 +164,7 @@ void MpvPlayer::open(const QString &address)
 {
     if (m_source != address) {
         m_source = address;
-        emit sourceChanged();
+        Q_EMIT sourceChanged();
     }
     m_active = !address.isEmpty();
     m_started = false;
@@ -192,7 +188,7 @@ void MpvPlayer::stop()
     m_watchdog.stop();
     if (m_stalled) {
         m_stalled = false;
-        emit stalledChanged();
+        Q_EMIT stalledChanged();
     }
     if (m_handle) {
         const char *args[] = {"stop", nullptr};
@@ -229,7 +225,7 @@ void MpvPlayer::startStream()
     m_started = true;
     if (m_stalled) {
         m_stalled = false;
-        emit stalledChanged();
+        Q_EMIT stalledChanged();
     }
     m_watchdog.start();
 }
@@ -269,7 +265,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                 m_watchdog.start();
                 if (m_stalled) {
                     m_stalled = false;
-                    emit stalledChanged();
+                    Q_EMIT stalledChanged();
                 }
             }
         } else if (property->format == MPV_FORMAT_FLAG) {
@@ -317,9 +313,9 @@ void MpvPlayer::setError(const QString &message)
     if (message == m_errorString)
         return;
     m_errorString = message;
-    emit errorStringChanged();
+    Q_EMIT errorStringChanged();
     if (!message.isEmpty())
-        emit errorOccurred(message);
+        Q_EMIT errorOccurred(message);
 }
 
 void MpvPlayer::updateState()
@@ -328,11 +324,11 @@ void MpvPlayer::updateState()
     const bool buffering = m_active && !playing;
     if (playing != m_playing) {
         m_playing = playing;
-        emit playingChanged();
+        Q_EMIT playingChanged();
     }
     if (buffering != m_buffering) {
         m_buffering = buffering;
-        emit bufferingChanged();
+        Q_EMIT bufferingChanged();
     }
 }
 
@@ -343,5 +339,5 @@ void MpvPlayer::onStallTimeout()
     m_stalled = true;
     qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "delivered nothing for"
                        << m_stallTimeout << "ms";
-    emit stalledChanged();
+    Q_EMIT stalledChanged();
 }

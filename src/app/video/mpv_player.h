@@ -59,7 +59,7 @@ public:
     /// Told by the bound surface once its render context exists, and when it is gone.
     void setVideoOutputReady(bool ready);
 
-signals:
+Q_SIGNALS:
     void sourceChanged();
     void bufferingChanged();
     void playingChanged();

@@ -1,16 +1,14 @@
 #include "video/mpv_software_surface.h"
+#include "app_logging.h"
 
 #include "video/mpv_frame_relay.h"
 #include "video/mpv_player.h"
 
 #include <QImage>
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGImageNode>
 
 #include <mpv/render.h>
-
-Q_DECLARE_LOGGING_CATEGORY(lcVideo)
 
 namespace {
 
@@ -57,7 +55,7 @@ void MpvSoftwareSurface::setPlayer(MpvPlayer *player)
         createContext();
     }
     update();
-    emit playerChanged();
+    Q_EMIT playerChanged();
 }
 
 void MpvSoftwareSurface::createContext()

@@ -28,7 +28,7 @@ public:
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
 
-signals:
+Q_SIGNALS:
     void playerChanged();
 
 protected:

@@ -1,15 +1,13 @@
 #include "video/video_surface.h"
+#include "app_logging.h"
 
 #include "video/mpv_gl_surface.h"
 #include "video/mpv_player.h"
 #include "video/mpv_software_surface.h"
 
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 #include <QSGRendererInterface>
-
-Q_DECLARE_LOGGING_CATEGORY(lcVideo)
 
 VideoSurface::VideoSurface(QQuickItem *parent)
     : QQuickItem(parent)
@@ -24,7 +22,7 @@ void VideoSurface::setPlayer(MpvPlayer *player)
     m_player = player;
     bindSurface();
     applyFillMode();
-    emit playerChanged();
+    Q_EMIT playerChanged();
 }
 
 void VideoSurface::setFillMode(FillMode fillMode)
@@ -33,7 +31,7 @@ void VideoSurface::setFillMode(FillMode fillMode)
         return;
     m_fillMode = fillMode;
     applyFillMode();
-    emit fillModeChanged();
+    Q_EMIT fillModeChanged();
 }
 
 void VideoSurface::itemChange(ItemChange change, const ItemChangeData &value)
@@ -63,7 +61,7 @@ void VideoSurface::createSurface(QQuickWindow *window)
     }
     m_surface->setSize(size());
     bindSurface();
-    emit rendererChanged();
+    Q_EMIT rendererChanged();
 }
 
 void VideoSurface::bindSurface()

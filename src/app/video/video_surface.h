@@ -32,7 +32,7 @@ public:
     void setFillMode(FillMode fillMode);
     Renderer renderer() const { return m_renderer; }
 
-signals:
+Q_SIGNALS:
     void playerChanged();
     void fillModeChanged();
     void rendererChanged();

@@ -1,12 +1,10 @@
 #include "web/webview.h"
+#include "app_logging.h"
 
 #include <QDir>
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
-
-Q_LOGGING_CATEGORY(lcWebview, "orvanto.webview")
 
 namespace {
 QQuickWebEngineProfile *s_environment = nullptr;

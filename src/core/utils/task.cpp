@@ -1,12 +1,11 @@
 #include "utils/task.h"
+#include "logging.h"
 
 #include "exceptions/orvanto_error.h"
 
 #include <QScopeGuard>
 
 #include <atomic>
-
-Q_LOGGING_CATEGORY(lcUnhandled, "orvanto.unhandled")
 
 QString describeException(std::exception_ptr error)
 {

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QLoggingCategory>
-
 #include <QCoro/QCoroTask>
-
-Q_DECLARE_LOGGING_CATEGORY(lcUnhandled)
+#include "logging.h"
 
 /// Text of any exception, for logs and messages.
 QString describeException(std::exception_ptr error);

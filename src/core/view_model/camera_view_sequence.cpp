@@ -1,5 +1,7 @@
 #include "view_model/camera_view_sequence.h"
 
+#include "logging.h"
+
 #include "model/camera_features/light_camera.h"
 #include "model/camera_features/on_off_camera.h"
 #include "model/camera_features/rail_camera.h"

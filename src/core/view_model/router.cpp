@@ -1,8 +1,5 @@
 #include "view_model/router.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcRouter, "orvanto.router")
+#include "logging.h"
 
 namespace {
 const QStringList kRoutes = {QStringLiteral("/"), QStringLiteral("/signin"),

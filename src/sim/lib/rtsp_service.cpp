@@ -8,11 +8,8 @@
 #include <QMetaObject>
 #include <QUrlQuery>
 
-#pragma push_macro("signals")
-#undef signals
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
-#pragma pop_macro("signals")
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,5 @@
 #include "data/cameras_repository/cameras_repository.h"
+#include "logging.h"
 
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_factory.h"
@@ -7,14 +8,11 @@
 #include "utils/json.h"
 #include "utils/task.h"
 
-#include <QLoggingCategory>
 #include <QXmlStreamReader>
 
 #include <array>
 #include <exception>
 #include <limits>
-
-Q_LOGGING_CATEGORY(lcCameras, "orvanto.cameras")
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "data/store/key_value_store.h"
+#include "logging.h"
 
 #include "exceptions/orvanto_error.h"
 
@@ -8,15 +9,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <QCoro/QCoroSignal>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcStore, "orvanto.store")
 
 /// One vault read that several readers wait for.
 class SharedSecretRead : public QObject

@@ -1,8 +1,8 @@
 #include "model/camera_features/socket_io.h"
+#include "logging.h"
 
 #include "exceptions/orvanto_error.h"
 
-#include <QLoggingCategory>
 #include <QTcpSocket>
 
 #include <QCoro/QCoroSignal>
@@ -11,8 +11,6 @@
 #include <chrono>
 
 using namespace std::chrono_literals;
-
-Q_LOGGING_CATEGORY(lcSocketIO, "orvanto.socket")
 
 namespace {
 constexpr auto kRetryDelay = 100ms;
