@@ -11,7 +11,7 @@ PACKAGES=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtwebengine qml6-module-qtquick-shapes qml6-module-qttest
-    qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
+    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
     # libraries
     qcoro-qt6-dev libmpv-dev qtkeychain-qt6-dev libsecret-1-dev nlohmann-json3-dev libssl-dev
     libbenchmark-dev

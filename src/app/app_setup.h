@@ -5,16 +5,9 @@
 
 class QQmlApplicationEngine;
 class Router;
-class StateContainer;
 
 /// Loads the shipped font families (Inter, Montserrat, League Spartan) into the application.
 void registerFonts();
-
-/// Exposes the application-wide singletons to QML: the navigation and the state container.
-void registerAppSingletons(Router *router, StateContainer *state);
-
-/// The QML page shown for a route path, or the unknown-route page.
-QUrl pageForRoute(const QString &path);
 
 /// The root of the user interface: loads the window with the router at `initialRoute`.
 class MyApp

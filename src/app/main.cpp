@@ -1,14 +1,15 @@
 #include "app_setup.h"
+#include "foreign_types.h"
+#include "settings/application_setup.h"
 #include "settings/settings.h"
 #include "video/mpv_library.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 #include "view_model/user_view_model.h"
-#include "web/webview.h"
+#include "web/webview_environment.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -30,10 +31,8 @@ int main(int argc, char **argv)
 
     // 1. The toolkit.
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("orvanto-plus"));
+    setUpApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanto+"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(ORVANTO_VERSION));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QCommandLineParser parser;
@@ -44,9 +43,7 @@ int main(int argc, char **argv)
     Settings::addOptions(parser);
     parser.process(app);
     try {
-        Settings settings = Settings::resolve(parser);
-        settings.applyTls();
-        Settings::setCurrent(settings);
+        useSettings(Settings::resolve(parser));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "orvanto: %s\n", e.what());
         return 2;
@@ -77,7 +74,7 @@ int main(int argc, char **argv)
     if (!myApp.load(engine))
         return 1;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
-        Webview::initWebviewAfterFirstFrame(window);
+        WebviewEnvironment::initWebviewAfterFirstFrame(window);
 
     return app.exec();
 }

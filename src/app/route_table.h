@@ -4,7 +4,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-/// Maps route paths to their screens for the window's page stack.
+/// The QML page of each route for the window's page stack; the routes themselves are the
+/// router's.
 class RouteTable : public QObject
 {
     Q_OBJECT
@@ -12,5 +13,6 @@ class RouteTable : public QObject
     QML_SINGLETON
 public:
     using QObject::QObject;
-    Q_INVOKABLE QUrl pageFor(const QString &path) const;
+    /// The screen's file in the Orvanto module, or the unknown-route page.
+    Q_INVOKABLE static QUrl pageFor(const QString &path);
 };

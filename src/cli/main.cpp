@@ -1,11 +1,11 @@
 #include "cli_commands.h"
 #include "command_line.h"
 #include "console.h"
+#include "settings/application_setup.h"
 #include "settings/settings.h"
 #include "utils/task.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
@@ -35,10 +35,7 @@ int main(int argc, char **argv)
 {
     // No window anywhere: the core runs on a bare event loop.
     QCoreApplication app(argc, argv);
-    // The desktop client's name, so that both share the settings file, the store and the vault.
-    QCoreApplication::setApplicationName(QStringLiteral("orvanto-plus"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANTO_VERSION));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setUpApplication();
 
     Console console;
     const CommandLine commandLine(QCoreApplication::arguments());
@@ -54,12 +51,11 @@ int main(int argc, char **argv)
     }
     const Invocation &invocation = commandLine.invocation();
     try {
-        invocation.settings.applyTls();
+        useSettings(invocation.settings);
     } catch (const std::exception &e) {
         console.err(QStringLiteral("orvanto-cli: ") + QString::fromUtf8(e.what()));
         return 2;
     }
-    Settings::setCurrent(invocation.settings);
 
     CliCommands commands(console);
     int exitCode = 1;

@@ -5,6 +5,7 @@
 // Per round: the client's CPU time (whole process and its main thread), the wall time until every
 // check has ended, and the longest stall of the event loop, seen as the lateness of a 1 ms timer.
 // Floor: the same HTTP exchanges through a bare QNetworkAccessManager, without the client's layers.
+// Then the cameras list's own model, which spreads each round's checks over its first second.
 //
 // Run it in the test session (the sign-in records live in the credential vault):
 //   scripts/with-test-session.sh build-bench/tests/bench_reachability [--rounds N] [--cameras N]
@@ -19,8 +20,9 @@
 #include "support/run_task.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
+#include "view_model/cameras_list_model.h"
 #include "view_model/state_container.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include "scenario.h"
 
@@ -288,6 +290,7 @@ struct Options
     int intervalMs = 10000;
     bool floor = true;
     bool diagnose = false;
+    bool listModel = true;
     QString simulator;
 };
 
@@ -419,6 +422,44 @@ int run(const Options &options)
         printTable("Floor: the same GETs through a bare QNetworkAccessManager", floorRounds, checks,
             false);
 
+    if (options.listModel) {
+        // The cameras list as the screen runs it: its model fetches the cameras and schedules the
+        // checks itself, spread over each round's first second. A round is a period's window.
+        StateContainer listState;
+        CamerasListModel model;
+        model.setAppState(&listState);
+        waitUntil(schedule, schedule.elapsed() + options.intervalMs);
+        model.start();
+        QElapsedTimer fetched;
+        fetched.start();
+        while (model.rowCount() == 0 && fetched.elapsed() < 30000)
+            waitUntil(fetched, fetched.elapsed() + 5);
+        std::vector<RoundFigures> listRounds;
+        QElapsedTimer windows;
+        windows.start();
+        for (int round = 0; round < options.rounds; ++round) {
+            RoundFigures figures;
+            probe.reset();
+            const double cpu0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const double main0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            const double sim0 = processCpuSeconds(simPid);
+            waitUntil(windows, qint64(round + 1) * options.intervalMs);
+            figures.wallMs = options.intervalMs;
+            figures.cpuMs = (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu0) * 1e3;
+            figures.mainCpuMs = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0) * 1e3;
+            figures.simCpuMs = (processCpuSeconds(simPid) - sim0) * 1e3;
+            figures.stallMs = probe.longestStallMs();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const auto &state = *model.cameraViewModel(row)->state();
+                figures.localOk += state.localConnection.hasValue() ? 1 : 0;
+                figures.remoteOk += state.remoteConnection.hasValue() ? 1 : 0;
+            }
+            listRounds.push_back(figures);
+        }
+        printTable("The cameras list's model (CamerasListModel), each round a whole period",
+            listRounds, 2 * model.rowCount(), true);
+    }
+
     if (options.diagnose) {
         // Every check starts by reading the support-site record from the store.
         std::vector<RoundFigures> vault;
@@ -500,7 +541,9 @@ int main(int argc, char **argv)
         QStringLiteral("PATH"), QStringLiteral(ORVANTO_BINARY_DIR "/src/sim/orvanto-sim"));
     const QCommandLineOption diagnose(QStringLiteral("diagnose"),
         QStringLiteral("Also time the sign-in record reads alone and list why checks failed."));
-    parser.addOptions({rounds, cameras, interval, noFloor, diagnose, simulator});
+    const QCommandLineOption noList(QStringLiteral("no-list"),
+        QStringLiteral("Skip the rounds of the cameras list's own model."));
+    parser.addOptions({rounds, cameras, interval, noFloor, noList, diagnose, simulator});
     parser.process(app);
 
     Options options;
@@ -515,6 +558,7 @@ int main(int argc, char **argv)
     }
     options.floor = !parser.isSet(noFloor);
     options.diagnose = parser.isSet(diagnose);
+    options.listModel = !parser.isSet(noList);
     options.simulator = parser.value(simulator);
     return run(options);
 }

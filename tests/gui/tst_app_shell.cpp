@@ -1,7 +1,8 @@
 #include "app_setup.h"
+#include "foreign_types.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
-#include "web/webview.h"
+#include "web/webview_environment.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -55,9 +56,9 @@ private Q_SLOTS:
         QVERIFY(MyApp(QStringLiteral("/"), &m_router).load(*m_engine));
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
         QVERIFY(m_window);
-        Webview::initWebviewAfterFirstFrame(m_window);
+        WebviewEnvironment::initWebviewAfterFirstFrame(m_window);
         // Chromium must not load before the first screen is on the display.
-        QVERIFY(!Webview::environment());
+        QVERIFY(!WebviewEnvironment::environment());
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
@@ -69,7 +70,7 @@ private Q_SLOTS:
 
     void webEnvironmentIsCreatedAfterTheFirstFrame()
     {
-        QTRY_VERIFY(Webview::environment() != nullptr);
+        QTRY_VERIFY(WebviewEnvironment::environment() != nullptr);
     }
 
     void shippedFontsAreLoaded_data()
@@ -98,8 +99,8 @@ private Q_SLOTS:
         m_router.open(QStringLiteral("/signin"));
         m_router.open(QStringLiteral("/webview"),
             QStringLiteral("https://support.example/iump-reset-password/"));
-        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/webview"));
-        QCOMPARE(labelText("argumentLabel"),
+        QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/webview"));
+        QCOMPARE(currentPage()->property("argument").toString(),
             QStringLiteral("https://support.example/iump-reset-password/"));
         m_router.close();
         QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/signin"));
@@ -108,7 +109,7 @@ private Q_SLOTS:
     void goLeavesOneScreen()
     {
         m_router.go(QStringLiteral("/camerasList"));
-        QTRY_COMPARE(labelText("routeLabel"), QStringLiteral("/camerasList"));
+        QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/camerasList"));
         auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
         QCOMPARE(pages->property("depth").toInt(), 1);
     }

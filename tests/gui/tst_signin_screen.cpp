@@ -1,4 +1,5 @@
 #include "app_setup.h"
+#include "foreign_types.h"
 #include "settings/settings.h"
 #include "simulator.h"
 #include "view_model/router.h"

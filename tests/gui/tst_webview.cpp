@@ -1,4 +1,4 @@
-#include "web/webview.h"
+#include "web/webview_environment.h"
 
 #include <QGuiApplication>
 #include <QHttpServer>
@@ -37,8 +37,8 @@ private Q_SLOTS:
         });
         m_port = m_server.listen(QHostAddress::LocalHost);
         QVERIFY(m_port != 0);
-        Webview::initWebview();
-        QVERIFY(Webview::environment());
+        WebviewEnvironment::initWebview();
+        QVERIFY(WebviewEnvironment::environment());
     }
 
     void localPageLoadsInTheSharedEnvironment()
@@ -64,14 +64,14 @@ private Q_SLOTS:
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         QVERIFY2(window, qPrintable(component.errorString()));
         auto *view = window->property("view").value<QObject *>();
-        view->setProperty("profile", QVariant::fromValue(Webview::environment()));
+        view->setProperty("profile", QVariant::fromValue(WebviewEnvironment::environment()));
         view->setProperty("url", QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(m_port)));
 
         QTRY_VERIFY_WITH_TIMEOUT(window->property("succeeded").toBool(), 20000);
         QCOMPARE(view->property("loadProgress").toInt(), 100);
         QCOMPARE(view->property("title").toString(), QStringLiteral("Local test page"));
-        QCOMPARE(
-            view->property("profile").value<QQuickWebEngineProfile *>(), Webview::environment());
+        QCOMPARE(view->property("profile").value<QQuickWebEngineProfile *>(),
+            WebviewEnvironment::environment());
 
         // The page's own colour reaches the window: Chromium's frames are composited here.
         QTRY_VERIFY_WITH_TIMEOUT(

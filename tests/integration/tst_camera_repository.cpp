@@ -14,7 +14,7 @@
 #include "model/camera_models/camera_pardex.h"
 #include "settings/settings.h"
 #include "utils/relay_offset.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include "scenario.h"
 #include "simulator.h"

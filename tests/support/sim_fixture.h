@@ -4,7 +4,7 @@
 #include "model/camera/credentials.h"
 #include "scenario.h"
 #include "simulator.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvanto
-import Orvanto.State
 
 ApplicationWindow {
     id: window
@@ -14,7 +13,6 @@ ApplicationWindow {
     visible: true
     title: "Orvanto+"
     font.family: "Inter"
-    locale: Qt.locale("en_US")
     Material.theme: Material.Light
     Material.accent: Material.color(Material.Orange, Material.Shade700)
     Material.primary: Material.color(Material.Orange, Material.Shade700)

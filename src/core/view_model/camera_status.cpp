@@ -28,6 +28,23 @@ QString cameraStatusText(CameraStatus status)
     return QStringLiteral("Non connectée");
 }
 
+CameraStatusLook cameraStatusLook(CameraStatus status)
+{
+    switch (status) {
+    case CameraStatus::wifi:
+    case CameraStatus::internet:
+        return {QStringLiteral("#4CAF50"), QStringLiteral("#E8F5E9"),
+            QStringLiteral("videocam_outlined"), QStringLiteral("wifi")};
+    case CameraStatus::checking:
+        return {QStringLiteral("#9E9E9E"), QStringLiteral("#FAFAFA"),
+            QStringLiteral("videocam_outlined"), QStringLiteral("wifi")};
+    case CameraStatus::offline:
+        break;
+    }
+    return {QStringLiteral("#F44336"), QStringLiteral("#FFEBEE"),
+        QStringLiteral("videocam_off_outlined"), QStringLiteral("sensors")};
+}
+
 QString cameraStatusText(const CameraState &state)
 {
     return cameraStatusText(cameraStatus(state));

@@ -19,6 +19,17 @@ enum class CameraStatus {
 CameraStatus cameraStatus(const CameraState &state);
 /// The card's status text, as shown to the customer.
 QString cameraStatusText(CameraStatus status);
+
+/// How a card draws a status: the colour carries the meaning, the tint fills the badge and the
+/// pill; icons are names of the app's icon files.
+struct CameraStatusLook
+{
+    QString colour;
+    QString tint;
+    QString badgeIcon;
+    QString smallIcon;
+};
+CameraStatusLook cameraStatusLook(CameraStatus status);
 QString cameraStatusText(const CameraState &state);
 
 /// Whether a tap on the card opens the camera view: an address is known and a check succeeded.

@@ -3,7 +3,7 @@
 #include "data/store/key_value_store.h"
 #include "model/camera/camera_state.h"
 #include "model/video_quality.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include <QObject>
 

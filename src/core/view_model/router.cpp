@@ -1,25 +1,37 @@
 #include "view_model/router.h"
 #include "logging.h"
 
-namespace {
-const QStringList kRoutes = {QStringLiteral("/"), QStringLiteral("/signin"),
-    QStringLiteral("/camerasList"), QStringLiteral("/cameraView"), QStringLiteral("/webview")};
-}
-
 Router::Router(RouteObserver *observer, QObject *parent)
     : QObject(parent)
     , m_observer(observer)
 {
 }
 
-bool Router::isKnownRoute(const QString &path)
+const std::vector<RouteInfo> &Router::routes()
 {
-    return kRoutes.contains(path);
+    static const std::vector<RouteInfo> table = {
+        {QStringLiteral("/"), QStringLiteral("WelcomeScreen")},
+        {QStringLiteral("/signin"), QStringLiteral("SigninScreen")},
+        {QStringLiteral("/camerasList"), QStringLiteral("CamerasList")},
+        {QStringLiteral("/cameraView"), QStringLiteral("CameraViewScreen"), true},
+        {QStringLiteral("/webview"), QStringLiteral("WebviewScreen"), true},
+    };
+    return table;
+}
+
+const RouteInfo *Router::route(const QString &path)
+{
+    for (const RouteInfo &entry : routes()) {
+        if (entry.path == path)
+            return &entry;
+    }
+    return nullptr;
 }
 
 bool Router::needsArgument(const QString &path)
 {
-    return path == QStringLiteral("/cameraView") || path == QStringLiteral("/webview");
+    const RouteInfo *entry = route(path);
+    return entry && entry->needsArgument;
 }
 
 bool Router::checkArgument(const QString &path, const QVariant &argument) const

@@ -20,6 +20,15 @@ Q_SIGNALS:
     void didPopNext(int entryId);
 };
 
+/// One route of the application: its path, the screen it builds (a QML type name) and whether a
+/// navigation to it must carry an argument.
+struct RouteInfo
+{
+    QString path;
+    QString screen;
+    bool needsArgument = false;
+};
+
 /// The route stack and the three navigation verbs every screen uses.
 class Router : public QObject
 {
@@ -38,8 +47,11 @@ public:
 
     explicit Router(RouteObserver *observer, QObject *parent = nullptr);
 
-    /// The five routes of the application; the last two need an argument.
-    static bool isKnownRoute(const QString &path);
+    /// The route table: five routes, no nesting, no redirects.
+    static const std::vector<RouteInfo> &routes();
+    /// The route at `path`, or null for a path outside the table.
+    static const RouteInfo *route(const QString &path);
+    static bool isKnownRoute(const QString &path) { return route(path) != nullptr; }
     static bool needsArgument(const QString &path);
 
     /// Replaces the whole stack with `path`: there is nothing to go back to.

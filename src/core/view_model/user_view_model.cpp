@@ -59,6 +59,11 @@ void UserViewModel::setHelpdeskCredentials(HelpdeskCredentials helpdeskCredentia
         std::nullopt, LoadState<HelpdeskCredentials>::ofValue(std::move(helpdeskCredentials))));
 }
 
+void UserViewModel::refreshHelpdeskCredentials()
+{
+    fireAndForget(fetchHelpdeskCredentials());
+}
+
 void UserViewModel::clearUserConnection()
 {
     fireAndForget([]() -> QCoro::Task<> { co_await SignRepository().clearUserConnection(); }());

@@ -2,7 +2,7 @@
 
 #include "model/camera/credentials.h"
 #include "model/camera/helpdesk_credentials.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include <QObject>
 #include <QString>
@@ -39,8 +39,10 @@ public:
     /// Loads the stored support-site record into the state, when there is one.
     QCoro::Task<> fetchHelpdeskCredentials();
     void setHelpdeskCredentials(HelpdeskCredentials helpdeskCredentials);
+    /// fetchHelpdeskCredentials, started and not awaited (the drawer's profile).
+    Q_INVOKABLE void refreshHelpdeskCredentials();
     /// Starts removing every stored entry and returns at once; the state keeps its records.
-    void clearUserConnection();
+    Q_INVOKABLE void clearUserConnection();
 
 Q_SIGNALS:
     void stateChanged();

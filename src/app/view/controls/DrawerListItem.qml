@@ -7,22 +7,19 @@ ItemDelegate {
     id: item
 
     property string title
-    property url iconSource
+    property string iconName
     property color textColor: Theme.grey900
 
     text: title
-    icon.source: iconSource
-    icon.color: Theme.grey600
     width: parent ? parent.width : implicitWidth
 
     contentItem: Row {
         spacing: 16
-        Image {
-            source: item.iconSource
-            width: 24
-            height: 24
+        Icon {
+            name: item.iconName
+            color: Theme.grey600
             anchors.verticalCenter: parent.verticalCenter
-            visible: item.iconSource.toString() !== ""
+            visible: item.iconName !== ""
         }
         Label {
             text: item.title
@@ -32,9 +29,8 @@ ItemDelegate {
             width: item.availableWidth - 24 - 24 - 32
             elide: Text.ElideRight
         }
-        Label {
-            text: "\u203A"
-            font.pixelSize: 24
+        Icon {
+            name: "chevron_right"
             color: Theme.grey600
             anchors.verticalCenter: parent.verticalCenter
         }

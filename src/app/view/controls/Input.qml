@@ -52,7 +52,7 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            visible: input.password || input.suffixIcon.toString() !== ""
+            visible: input.password || String(input.suffixIcon) !== ""
             focusPolicy: Qt.NoFocus
             icon.source: input.password
                 ? (input.obscured ? "qrc:/qt/qml/Orvanto/assets/icons/visibility.svg"

@@ -26,18 +26,14 @@ Button {
         radius: 6
         color: control.down ? Qt.darker(Theme.orange700, 1.15) : Theme.orange700
     }
-    contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+    contentItem: Label {
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: control.text
+        font: control.font
+        // Transparent, not hidden: the button keeps its size while it waits.
+        color: control.loading ? "transparent" : "white"
 
-        Label {
-            id: label
-            anchors.centerIn: parent
-            visible: !control.loading
-            text: control.text
-            font: control.font
-            color: "white"
-        }
         BusyIndicator {
             objectName: "progress"
             anchors.centerIn: parent

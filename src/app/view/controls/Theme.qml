@@ -7,11 +7,13 @@ QtObject {
     readonly property color orange900: "#E65100"
     readonly property color deepOrange900: "#BF360C"
     readonly property color red: "#F44336"
+    readonly property color grey50: "#FAFAFA"
     readonly property color grey200: "#EEEEEE"
     readonly property color grey500: "#9E9E9E"
     readonly property color grey600: "#757575"
     readonly property color grey700: "#616161"
     readonly property color grey900: "#212121"
+    readonly property color nearBlack: "#1A1A1A"
 
     readonly property string bodyFont: "Inter"
     readonly property string formFont: "Montserrat"

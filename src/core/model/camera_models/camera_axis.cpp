@@ -10,7 +10,7 @@
 #include "utils/host_url.h"
 #include "utils/task.h"
 #include "utils/version.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include <QTcpSocket>
 

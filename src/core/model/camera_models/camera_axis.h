@@ -3,7 +3,7 @@
 #include "model/camera/camera.h"
 #include "model/camera/camera_state.h"
 #include "model/camera/credentials.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include <QList>
 #include <QString>

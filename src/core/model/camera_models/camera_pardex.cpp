@@ -5,7 +5,7 @@
 #include "model/camera/camera_state.h"
 #include "model/camera_features/pardex_control.h"
 #include "settings/settings.h"
-#include "view_model/user_state.h"
+#include "model/user_state.h"
 
 #include <array>
 

@@ -1,7 +1,5 @@
 import QtQuick
-import QtQuick.Controls
 import Orvanto
-import Orvanto.State
 
 RoutePage {
     id: page

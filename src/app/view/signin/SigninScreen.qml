@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Qt5Compat.GraphicalEffects
 import Orvanto
-import Orvanto.State
 
 RoutePage {
     id: page

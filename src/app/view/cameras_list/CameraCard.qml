@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Orvanto
+
+// One camera and its reachability; the whole card takes the tap.
+Item {
+    id: card
+
+    required property int index
+    required property string title
+    required property string type
+    required property string statusText
+    required property string statusColour
+    required property string statusTint
+    required property string badgeIcon
+    required property string smallIcon
+    required property bool openable
+
+    signal tapped()
+
+    implicitHeight: panel.height + 20
+
+    Rectangle {
+        id: panel
+        objectName: "cameraCard"
+        x: 20
+        y: 10
+        width: card.width - 40
+        height: 76
+        radius: 12
+        color: "white"
+        layer.enabled: true
+        layer.effect: DropShadow {
+            verticalOffset: 2
+            radius: 8
+            samples: 17
+            color: Qt.rgba(0, 0, 0, 0.12)
+        }
+
+        Row {
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 16
+
+            Rectangle {
+                width: 48
+                height: 48
+                radius: 24
+                color: card.statusTint
+                anchors.verticalCenter: parent.verticalCenter
+
+                Icon {
+                    anchors.centerIn: parent
+                    name: card.badgeIcon
+                    color: card.statusColour
+                    size: 24
+                }
+            }
+
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+
+                Row {
+                    spacing: 8
+
+                    Label {
+                        objectName: "cardTitle"
+                        text: card.title
+                        font.family: Theme.formFont
+                        font.pixelSize: 16
+                        font.weight: 600
+                        color: Theme.nearBlack
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        width: Math.min(implicitWidth, panel.width - 120 - typeLabel.width)
+                    }
+                    Label {
+                        id: typeLabel
+                        text: card.type
+                        font.family: Theme.formFont
+                        font.pixelSize: 12
+                        font.weight: 400
+                        color: Theme.grey600
+                        anchors.baseline: parent.children[0].baseline
+                    }
+                }
+                Rectangle {
+                    width: pill.implicitWidth + 16
+                    height: pill.implicitHeight + 8
+                    radius: 6
+                    color: card.statusTint
+
+                    Row {
+                        id: pill
+                        anchors.centerIn: parent
+                        spacing: 4
+
+                        Icon {
+                            name: card.smallIcon
+                            color: card.statusColour
+                            size: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            objectName: "cardStatus"
+                            text: card.statusText
+                            font.family: Theme.bodyFont
+                            font.pixelSize: 12
+                            font.weight: 500
+                            color: card.statusColour
+                        }
+                    }
+                }
+            }
+        }
+
+        TapHandler {
+            onTapped: card.tapped()
+        }
+        HoverHandler {
+            cursorShape: card.openable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+    }
+}

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Orvanto
+
+// The sign-out entry.
+ItemDelegate {
+    id: logout
+
+    objectName: "drawerLogout"
+
+    contentItem: Row {
+        spacing: 16
+
+        Icon {
+            name: "logout_rounded"
+            color: Theme.orange900
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Label {
+            text: "Se déconnecter"
+            font.family: Theme.formFont
+            font.pixelSize: 14
+            font.weight: 500
+            color: Theme.orange900
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

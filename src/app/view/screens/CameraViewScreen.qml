@@ -1,4 +1,0 @@
-import Orvanto
-
-PlaceholderPage {
-}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtWebEngine
+import Orvanto
+
+// A support-site page inside the client, signed in through the login cookie.
+RoutePage {
+    id: page
+
+    background: Rectangle { color: "white" }
+
+    header: WebviewHeader {
+        onCloseRequested: Navigation.close()
+    }
+
+    ProgressBar {
+        objectName: "loadProgress"
+        anchors.top: parent.top
+        width: parent.width
+        z: 1
+        value: view.loadProgress / 100
+        visible: view.loadProgress < 100
+    }
+
+    WebEngineView {
+        id: view
+        objectName: "webView"
+        anchors.fill: parent
+        profile: WebviewEnvironment.profile
+        Component.onCompleted: WebCookies.openSignedIn(view, profile, page.argument)
+    }
+
+    StackView.onRemoved: WebCookies.deleteCookies(view.profile)
+}

@@ -1,0 +1,105 @@
+#include "web/web_cookies.h"
+#include "app_logging.h"
+
+#include "data/signin_repository/sign_repository.h"
+#include "exceptions/auth_exception.h"
+#include "settings/settings.h"
+#include "utils/task.h"
+#include "web/webview_environment.h"
+
+#include <QPointer>
+#include <QWebEngineCookieStore>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+
+namespace {
+QQuickWebEngineProfile *profileOrShared(QQuickWebEngineProfile *profile)
+{
+    if (profile)
+        return profile;
+    if (auto *shared = WebviewEnvironment::environment())
+        return shared;
+    return QQuickWebEngineProfile::defaultProfile();
+}
+} // namespace
+
+std::optional<QNetworkCookie> WebCookies::loginCookie(
+    const QString &authCookie, const QUrl &supportSite, const QDateTime &now)
+{
+    const qsizetype separator = authCookie.indexOf(QLatin1Char('='));
+    if (separator < 0)
+        return std::nullopt;
+    QNetworkCookie cookie(
+        authCookie.left(separator).toUtf8(), authCookie.mid(separator + 1).toUtf8());
+    cookie.setDomain(QStringLiteral(".") + supportSite.host());
+    cookie.setPath(QStringLiteral("/"));
+    // Whole seconds, as the cookie store keeps them.
+    cookie.setExpirationDate(now.addSecs(315360000));
+    cookie.setSecure(true);
+    cookie.setHttpOnly(false);
+    return cookie;
+}
+
+void WebCookies::setCookies(QQuickWebEngineProfile *profile)
+{
+    QWebEngineCookieStore *store = profileOrShared(profile)->cookieStore();
+    fireAndForget([](QPointer<WebCookies> self, QWebEngineCookieStore *store) -> QCoro::Task<> {
+        co_await setCookies(store);
+        if (self)
+            Q_EMIT self->cookieSet();
+    }(this, store));
+}
+
+void WebCookies::openSignedIn(QObject *view, QQuickWebEngineProfile *profile, const QUrl &address)
+{
+    QWebEngineCookieStore *store = profileOrShared(profile)->cookieStore();
+    fireAndForget([](QPointer<WebCookies> self, QPointer<QObject> view,
+                      QWebEngineCookieStore *store, QUrl address) -> QCoro::Task<> {
+        try {
+            co_await setCookies(store);
+            if (self)
+                Q_EMIT self->cookieSet();
+        } catch (...) {
+            if (view)
+                view->setProperty("url", address);
+            throw;
+        }
+        if (view)
+            view->setProperty("url", address);
+    }(this, view, store, address));
+}
+
+QCoro::Task<> WebCookies::setCookies(QWebEngineCookieStore *store)
+{
+    QPointer<QWebEngineCookieStore> guard(store);
+    try {
+        const QString authCookie = co_await getAuthCookie();
+        const QUrl supportSite = Settings::current().supportSite;
+        const std::optional<QNetworkCookie> cookie
+            = loginCookie(authCookie, supportSite, QDateTime::currentDateTimeUtc());
+        if (!cookie)
+            throw std::runtime_error("the stored login cookie has no \"=\"");
+        if (!guard)
+            co_return;
+        QUrl origin = supportSite;
+        origin.setPath(QStringLiteral("/category/aide-client/"));
+        guard->setCookie(*cookie, origin);
+        qCInfo(lcSetCookies) << "Cookie has been set!";
+    } catch (const AuthException &) {
+        qCInfo(lcSetCookies) << "Cookie has not been set! The user is not connected.";
+    } catch (...) {
+        qCWarning(lcSetCookies).noquote()
+            << "An unexpected error occurred: " + describeException(std::current_exception());
+        throw;
+    }
+}
+
+void WebCookies::deleteCookies(QQuickWebEngineProfile *profile)
+{
+    profileOrShared(profile)->cookieStore()->deleteAllCookies();
+}
+
+void WebCookies::deleteAllCookies()
+{
+    // Pages use the default profile only while the shared one does not exist.
+    profileOrShared(nullptr)->cookieStore()->deleteAllCookies();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QQuickWebEngineProfile;
+class QWebEngineCookieStore;
+
+/// setCookies and deleteCookies: the support site's login cookie in a web view's cookie store,
+/// so that the site's pages open signed in, and nothing left once a page closes.
+class WebCookies : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_MOC_INCLUDE(<QtWebEngineQuick / QQuickWebEngineProfile>)
+
+public:
+    using QObject::QObject;
+
+    /// The login cookie for `supportSite` from the stored "name=value" text (split at the first
+    /// "="): domain "." + host, path "/", secure, 3,650 days. No value without an "=".
+    static std::optional<QNetworkCookie> loginCookie(
+        const QString &authCookie, const QUrl &supportSite, const QDateTime &now);
+
+    /// Sets the login cookie in `profile` (the shared environment when null). Not signed in: a
+    /// log line, and the page loads without it.
+    Q_INVOKABLE void setCookies(QQuickWebEngineProfile *profile);
+    /// Sets the login cookie in `profile`, then loads `address` in `view`: the first request of
+    /// the page already carries the cookie. The page loads whether or not the cookie was set.
+    Q_INVOKABLE void openSignedIn(
+        QObject *view, QQuickWebEngineProfile *profile, const QUrl &address);
+    /// Removes every cookie of `profile` (the shared environment when null).
+    Q_INVOKABLE void deleteCookies(QQuickWebEngineProfile *profile);
+    /// Removes every cookie of the profile the pages use: sign-out.
+    Q_INVOKABLE void deleteAllCookies();
+
+    static QCoro::Task<> setCookies(QWebEngineCookieStore *store);
+
+Q_SIGNALS:
+    /// setCookies has ended without a failure: the cookie is set, or nobody is signed in.
+    void cookieSet();
+};

@@ -1,0 +1,66 @@
+#include "web/webview_environment.h"
+#include "app_logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+
+#include <unistd.h>
+
+namespace {
+QQuickWebEngineProfile *s_environment = nullptr;
+
+// The profile's files hold the login cookie: a fresh folder that only this user can open,
+// never a fixed name in the shared temporary directory that another user could create first.
+QTemporaryDir &dataFolder()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvanto-plus-webview-XXXXXX"));
+    return folder;
+}
+} // namespace
+
+void WebviewEnvironment::initWebview()
+{
+    if (s_environment)
+        return;
+    auto *profile = new QQuickWebEngineProfile();
+    profile->setStorageName(QStringLiteral("orvanto-plus"));
+    QTemporaryDir &folder = dataFolder();
+    const QFileInfo info(folder.path());
+    const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!folder.isValid() || info.ownerId() != ::getuid()
+        || (info.permissions()
+            & ~(ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser))) {
+        qCWarning(lcWebview) << "Could not create a private folder for the web view environment:"
+                             << folder.errorString();
+        delete profile;
+        return;
+    }
+    const QString dataPath = folder.path();
+    profile->setPersistentStoragePath(dataPath);
+    profile->setCachePath(dataPath + QStringLiteral("/cache"));
+    s_environment = profile;
+}
+
+void WebviewEnvironment::initWebviewAfterFirstFrame(QQuickWindow *window)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
+        QObject::disconnect(*connection);
+        // Leave the frame's own processing first; the environment is still not waited for.
+        QTimer::singleShot(0, [] { initWebview(); });
+    });
+}
+
+QQuickWebEngineProfile *WebviewEnvironment::environment()
+{
+    return s_environment;
+}
+
+QQuickWebEngineProfile *WebviewEnvironment::profile()
+{
+    return s_environment ? s_environment : QQuickWebEngineProfile::defaultProfile();
+}

@@ -1,0 +1,311 @@
+// The cameras list, its drawer and the web pages, on screen against the simulator's demo site.
+#include "app_setup.h"
+#include "data/store/key_value_store.h"
+#include "foreign_types.h"
+#include "model/camera/helpdesk_credentials.h"
+#include "settings/settings.h"
+#include "simulator.h"
+#include "view_model/router.h"
+#include "view_model/state_container.h"
+#include "web/webview_environment.h"
+
+#include "support/run_task.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QWebEngineCookieStore>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+#include <QtWebEngineQuick/QQuickWebEngineProfile>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+class TestCamerasListScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQuickItem *page() const
+    {
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        return pages->property("currentItem").value<QQuickItem *>();
+    }
+
+    /// Items by object name in the visual tree: list delegates and the drawer (in the window's
+    /// overlay) have no object parent to search.
+    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (root->objectName() == name)
+            found << root;
+        for (QQuickItem *child : root->childItems())
+            collect(child, name, found);
+    }
+
+    QList<QQuickItem *> items(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        collect(page(), name, found);
+        if (found.isEmpty())
+            collect(m_window->contentItem(), name, found);
+        return found;
+    }
+
+    QQuickItem *item(const QString &name) const
+    {
+        const QList<QQuickItem *> found = items(name);
+        if (found.isEmpty())
+            qWarning() << "No item named" << name << "on" << page()->property("route");
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    QStringList cardTexts(const char *name) const
+    {
+        QStringList texts;
+        for (QQuickItem *label : items(QString::fromLatin1(name))) {
+            if (label->isVisible())
+                texts << label->property("text").toString();
+        }
+        return texts;
+    }
+
+    QAbstractItemModel *cameras() const
+    {
+        return page()->findChild<QAbstractItemModel *>(QStringLiteral("camerasModel"));
+    }
+
+    /// Every card's status text, on screen or not.
+    QStringList statuses() const
+    {
+        QStringList texts;
+        QAbstractItemModel *model = cameras();
+        const int role = model->roleNames().key("statusText");
+        for (int row = 0; model && row < model->rowCount(); ++row)
+            texts << model->index(row, 0).data(role).toString();
+        return texts;
+    }
+
+    bool settled() const
+    {
+        const QStringList texts = statuses();
+        return !texts.isEmpty() && !texts.contains(QStringLiteral("En cours de vérification"));
+    }
+
+    void waitForStack()
+    {
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        QTRY_VERIFY(!pages->property("busy").toBool());
+    }
+
+    void screenshot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
+        m_window->grabWindow().save(dir + QLatin1Char('/') + name);
+    }
+
+    bool drawerOpen() const
+    {
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        QObject *list = pages->property("currentItem").value<QQuickItem *>();
+        QObject *drawer = list ? list->findChild<QObject *>(QStringLiteral("drawer")) : nullptr;
+        return drawer && drawer->property("position").toReal() == 1.0;
+    }
+
+    void signIn()
+    {
+        runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
+            HelpdeskCredentials{m_account.cookie(), m_account.customerId, m_account.login}
+                .toString()));
+        runTask(KeyValueStore::instance().write(QStringLiteral("credentials"),
+            Credentials{m_account.cameraLogin, m_account.cameraPassword}.toString()));
+    }
+
+    QList<QJsonObject> pageRequests(const QString &path) const
+    {
+        QList<QJsonObject> found;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
+            if (event.value(QStringLiteral("path")).toString() == path)
+                found << event;
+        }
+        return found;
+    }
+
+    std::unique_ptr<sim::Simulator> m_sim;
+    sim::AccountConfig m_account;
+    RouteObserver m_observer;
+    Router m_router{&m_observer};
+    StateContainer m_state;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim->setRtspEnabled(false);
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        m_account = m_sim->scenario().accounts.first();
+        Settings settings = Settings::current();
+        settings.supportSite = m_sim->supportSiteUrl();
+        settings.publicSite = m_sim->supportSiteUrl();
+        Settings::setCurrent(settings);
+        runTask(KeyValueStore::instance().removeAll());
+        signIn();
+
+        registerAppSingletons(&m_router, &m_state);
+        registerFonts();
+        WebviewEnvironment::initWebview();
+        m_engine = new QQmlApplicationEngine(this);
+        QVERIFY(MyApp(QStringLiteral("/camerasList"), &m_router).load(*m_engine));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_window->resize(1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
+
+    void everyCardShowsItsStatus()
+    {
+        QTRY_VERIFY(cameras());
+        QTRY_COMPARE(cameras()->rowCount(), m_account.cameras.size());
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
+        // The cards on screen show what their rows hold.
+        const QStringList shown = cardTexts("cardStatus");
+        QVERIFY(!shown.isEmpty());
+        for (const QString &text : shown)
+            QVERIFY(statuses().contains(text));
+        QVERIFY(statuses().contains(QStringLiteral("Connectée par internet")));
+        QVERIFY(statuses().contains(QStringLiteral("Non connectée")));
+        QTest::qWait(200);
+        screenshot(QStringLiteral("cameras-list.png"));
+    }
+
+    QQuickItem *visibleCard(const QString &title) const
+    {
+        for (QQuickItem *label : items(QStringLiteral("cardTitle"))) {
+            const QPointF at = label->mapToScene({});
+            if (label->isVisible() && label->property("text").toString() == title && at.y() > 56
+                && at.y() < m_window->height() - 20)
+                return label;
+        }
+        return nullptr;
+    }
+
+    void tapOnAReachableCardOpensTheCameraView()
+    {
+        QObject *list = page()->findChild<QObject *>(QStringLiteral("camerasList"));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(visibleCard(QStringLiteral("Chantier Est")));
+        QTest::qWait(100);
+        screenshot(QStringLiteral("cameras-list-end.png"));
+        click(visibleCard(QStringLiteral("Chantier Est")));
+        QTest::qWait(200);
+        QCOMPARE(m_router.paths(), QStringList({"/camerasList"}));
+
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        const QString first = m_account.cameras.first().title;
+        QTRY_VERIFY(visibleCard(first));
+        QTest::qWait(100);
+        click(visibleCard(first));
+        QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList", "/cameraView"}));
+        waitForStack();
+        QTRY_COMPARE(item(QStringLiteral("cameraTitle"))->property("text").toString(),
+            first + QStringLiteral(" · ") + m_account.cameras.first().type);
+        click(item(QStringLiteral("backButton")));
+        QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList"}));
+        waitForStack();
+    }
+
+    void aPageFromTheDrawerCarriesTheLoginCookie()
+    {
+        click(item(QStringLiteral("drawerButton")));
+        QTRY_VERIFY(drawerOpen());
+        QTRY_COMPARE(
+            item(QStringLiteral("profileLogin"))->property("text").toString(), m_account.login);
+        QCOMPARE(item(QStringLiteral("avatarLetter"))->property("text").toString(),
+            m_account.login.left(1).toUpper());
+        QVERIFY(item(QStringLiteral("versionText"))->property("text").toString().contains('+'));
+        QTest::qWait(300);
+        screenshot(QStringLiteral("drawer.png"));
+
+        m_sim->clearEvents();
+        click(item(QStringLiteral("drawer_myInvoices")));
+        QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList", "/webview"}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !pageRequests(QStringLiteral("/mon-compte/commandes/")).isEmpty(), 20000);
+        const QJsonObject request = pageRequests(QStringLiteral("/mon-compte/commandes/")).first();
+        QCOMPARE(request.value(QStringLiteral("cookie")).toObject().value("account").toString(),
+            m_account.login);
+        QTRY_VERIFY(!item(QStringLiteral("loadProgress"))->isVisible());
+        screenshot(QStringLiteral("webview.png"));
+
+        // Closing the page shows the list with the drawer still open.
+        waitForStack();
+        // Chromium takes a moment before the window's input reaches the page's header again.
+        QTest::qWait(300);
+        click(item(QStringLiteral("closeButton")));
+        QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList"}));
+        waitForStack();
+        QTRY_VERIFY(drawerOpen());
+    }
+
+    void camerasEntryStaysOnTheList()
+    {
+        if (!drawerOpen()) {
+            click(item(QStringLiteral("drawerButton")));
+            QTRY_VERIFY(drawerOpen());
+        }
+        click(item(QStringLiteral("drawer_camerasList")));
+        QTRY_VERIFY(!drawerOpen());
+        QCOMPARE(m_router.paths(), QStringList({"/camerasList"}));
+    }
+
+    void signOutGoesToWelcomeAndLeavesNoCookie()
+    {
+        waitForStack();
+        click(item(QStringLiteral("drawerButton")));
+        QTRY_VERIFY(drawerOpen());
+        click(item(QStringLiteral("drawerLogout")));
+        QTRY_COMPARE(m_router.paths(), QStringList({"/"}));
+        QTRY_VERIFY(!runTask(KeyValueStore::instance().read(QStringLiteral("helpdeskCredentials")))
+                         .has_value());
+        // A page opened now carries no cookie.
+        m_sim->clearEvents();
+        m_router.open(QStringLiteral("/webview"),
+            QUrl(m_sim->supportSiteUrl().toString() + QStringLiteral("/contact/")));
+        QTRY_VERIFY_WITH_TIMEOUT(!pageRequests(QStringLiteral("/contact/")).isEmpty(), 20000);
+        QCOMPARE(pageRequests(QStringLiteral("/contact/"))
+                     .first()
+                     .value(QStringLiteral("cookie"))
+                     .toObject()
+                     .value(QStringLiteral("present"))
+                     .toBool(),
+            false);
+        m_router.close();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    TestCamerasListScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cameras_list_screen.moc"
