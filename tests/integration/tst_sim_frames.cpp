@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "frame_decoder.h"
+#include "generated_sites.h"
 #include "scenario.h"
 #include "simulator.h"
 
@@ -156,7 +157,7 @@ void TestSimFrames::splitWritesDecodeAlike()
 
 void TestSimFrames::framesDriveTheCamera()
 {
-    Simulator simulator(Scenario::demo());
+    Simulator simulator(demoScenario());
     simulator.setRtspEnabled(false);
     QVERIFY(simulator.start());
     const ServerConfig *p7304 = simulator.scenario().server(QStringLiteral("p7304"));
@@ -198,7 +199,7 @@ void TestSimFrames::framesDriveTheCamera()
 
 void TestSimFrames::badFramesAndUnpoweredCamerasChangeNothing()
 {
-    Simulator simulator(Scenario::demo());
+    Simulator simulator(demoScenario());
     simulator.setRtspEnabled(false);
     QVERIFY(simulator.start());
     const ServerConfig *korvel = simulator.scenario().server(QStringLiteral("korvel"));
