@@ -12,6 +12,15 @@ using namespace sim;
 
 namespace {
 
+/// Feeds and flushes in one go, as a connection that closes after these bytes.
+QList<DecodedFrame> decodeAll(const QByteArray &bytes, const QString &firmwareVersion)
+{
+    FrameDecoder decoder(firmwareVersion);
+    QList<DecodedFrame> frames = decoder.feed(bytes);
+    frames += decoder.flush();
+    return frames;
+}
+
 QStringList summaries(const QList<DecodedFrame> &frames)
 {
     QStringList result;
@@ -132,7 +141,7 @@ void TestSimFrames::decodes()
     QFETCH(QString, firmware);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
-    const QStringList actual = summaries(FrameDecoder::decodeAll(bytes, firmware));
+    const QStringList actual = summaries(decodeAll(bytes, firmware));
     QCOMPARE(actual.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         if (expected[i].startsWith(QLatin1String("bad: ")))
