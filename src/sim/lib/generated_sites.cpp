@@ -7,6 +7,22 @@ namespace sim {
 
 namespace {
 
+/// A customer signing in as `login` (or login@orvanto.test), whose servers take one operator login.
+AccountConfig siteAccount(const QString &login, const QString &customerId,
+    const QString &cookieName, const QString &cookieValue)
+{
+    AccountConfig a;
+    a.login = login;
+    a.email = login + QStringLiteral("@orvanto.test");
+    a.password = login + QStringLiteral("-orvanto");
+    a.customerId = customerId;
+    a.cameraLogin = QStringLiteral("operateur");
+    a.cameraPassword = QStringLiteral("cam-2468");
+    a.cookieName = cookieName;
+    a.cookieValue = cookieValue;
+    return a;
+}
+
 ServerConfig axisServer(
     const QString &id, int index, const QString &product, const QString &firmware)
 {
@@ -39,15 +55,9 @@ CameraConfig demoCamera(const QString &title, const QString &type, const QString
 
 Scenario demoScenario()
 {
-    AccountConfig a;
-    a.login = QStringLiteral("demo");
-    a.email = QStringLiteral("demo@orvanto.test");
-    a.password = QStringLiteral("demo-orvanto");
-    a.customerId = QStringLiteral("1042");
-    a.cameraLogin = QStringLiteral("operateur");
-    a.cameraPassword = QStringLiteral("cam-2468");
-    a.cookieName = QStringLiteral("wordpress_logged_in_6f1c2e");
-    a.cookieValue = QStringLiteral("demo%7C1767225600%7CxR4tQ9%7C7d3e1b");
+    AccountConfig a = siteAccount(QStringLiteral("demo"), QStringLiteral("1042"),
+        QStringLiteral("wordpress_logged_in_6f1c2e"),
+        QStringLiteral("demo%7C1767225600%7CxR4tQ9%7C7d3e1b"));
 
     const QString poussoir = QStringLiteral("Poussoir");
     const QString plain = QStringLiteral("Interrupteur");
@@ -120,15 +130,9 @@ Scenario largeSiteScenario(int cameraCount)
                                 .arg(kLargeSiteMaxCameras)
                                 .arg(cameraCount)
                                 .toStdString());
-    AccountConfig a;
-    a.login = QStringLiteral("site");
-    a.email = QStringLiteral("site@orvanto.test");
-    a.password = QStringLiteral("site-orvanto");
-    a.customerId = QStringLiteral("2001");
-    a.cameraLogin = QStringLiteral("operateur");
-    a.cameraPassword = QStringLiteral("cam-2468");
-    a.cookieName = QStringLiteral("wordpress_logged_in_5a7e0c");
-    a.cookieValue = QStringLiteral("site%7C1767225600%7Cq8Zt3P%7C4c9a2f");
+    AccountConfig a = siteAccount(QStringLiteral("site"), QStringLiteral("2001"),
+        QStringLiteral("wordpress_logged_in_5a7e0c"),
+        QStringLiteral("site%7C1767225600%7Cq8Zt3P%7C4c9a2f"));
 
     // A block of 20 cameras on 11 servers, repeated: most answer at both addresses, a few at one
     // only, one reports another MAC address, one is switched off (connections refused) and one
