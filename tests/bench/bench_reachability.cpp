@@ -24,6 +24,7 @@
 #include "view_model/state_container.h"
 #include "model/user_state.h"
 
+#include "generated_sites.h"
 #include "scenario.h"
 
 #include <QCommandLineParser>
@@ -336,7 +337,7 @@ int run(const Options &options)
 
     Settings settings = Settings::current();
     settings.supportSite = supportSite;
-    const sim::Scenario scenario = sim::Scenario::largeSite(options.cameras);
+    const sim::Scenario scenario = sim::largeSiteScenario(options.cameras);
     settings.pardexControllerCredentials = {scenario.pardexLogin, scenario.pardexPassword};
     Settings::setCurrent(settings);
 
@@ -552,7 +553,7 @@ int main(int argc, char **argv)
     options.cameras = parser.value(cameras).toInt(&ok[1]);
     options.intervalMs = parser.value(interval).toInt(&ok[2]) * 1000;
     if (!ok[0] || !ok[1] || !ok[2] || options.rounds < 1 || options.cameras < 1
-        || options.cameras > sim::Scenario::kLargeSiteMaxCameras || options.intervalMs < 0) {
+        || options.cameras > sim::kLargeSiteMaxCameras || options.intervalMs < 0) {
         std::fprintf(stderr, "bench_reachability: bad --rounds, --cameras or --interval\n");
         return 2;
     }

@@ -1,20 +1,15 @@
 #include "app_setup.h"
 #include "foreign_types.h"
+#include "support/gui_test_main.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 #include "web/webview_environment.h"
 
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 namespace {
 QString outputDir()
@@ -122,15 +117,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    TestAppShell test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANTO_GUI_TEST_MAIN(TestAppShell)
 
 #include "tst_app_shell.moc"

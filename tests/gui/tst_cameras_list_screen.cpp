@@ -4,25 +4,21 @@
 #include "foreign_types.h"
 #include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
+#include "generated_sites.h"
 #include "simulator.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 #include "web/webview_environment.h"
 
+#include "support/gui_test_main.h"
 #include "support/run_task.h"
 
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QWebEngineCookieStore>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 class TestCamerasListScreen : public QObject
 {
@@ -152,7 +148,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         m_sim->setRtspEnabled(false);
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
@@ -297,15 +293,5 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    TestCamerasListScreen test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+ORVANTO_GUI_TEST_MAIN(TestCamerasListScreen)
 #include "tst_cameras_list_screen.moc"

@@ -1,19 +1,15 @@
+#include "support/gui_test_main.h"
+#include "support/video_test_window.h"
 #include "video/mpv_player.h"
-#include "video_test_window.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 namespace {
 
@@ -191,15 +187,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    TestMpvPlayer test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANTO_GUI_TEST_MAIN(TestMpvPlayer)
 
 #include "tst_mpv_player.moc"

@@ -1,19 +1,17 @@
 #include "app_setup.h"
 #include "foreign_types.h"
+#include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
+#include "support/gui_test_main.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 Q_DECLARE_METATYPE(sim::Fault)
 
 namespace {
@@ -117,7 +115,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         m_sim->setRtspEnabled(false);
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
@@ -269,14 +267,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    TestSigninScreen test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANTO_GUI_TEST_MAIN(TestSigninScreen)
 
 #include "tst_signin_screen.moc"

@@ -1,15 +1,11 @@
+#include "support/gui_test_main.h"
+#include "support/video_test_window.h"
 #include "video/mpv_player.h"
 #include "video/video_surface.h"
-#include "video_test_window.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSignalSpy>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
-
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 // libmpv drawing into a Qt Quick window on the OpenGL scene graph (Mesa under Xvfb).
 class TestVideoSurface : public QObject
@@ -101,15 +97,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    TestVideoSurface test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANTO_GUI_TEST_MAIN(TestVideoSurface)
 
 #include "tst_video_surface.moc"

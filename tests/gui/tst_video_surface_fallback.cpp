@@ -1,16 +1,15 @@
+#include "support/gui_test_main.h"
+#include "support/video_test_window.h"
 #include "video/mpv_player.h"
 #include "video/video_surface.h"
-#include "video_test_window.h"
 
-#include <QGuiApplication>
 #include <QQmlEngine>
-#include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
-
 // The same start-up as the client's, on a platform without OpenGL: the picture still shows.
+// The platform is chosen before main() creates the application.
+[[maybe_unused]] static const bool kOffscreenPlatform = qputenv("QT_QPA_PLATFORM", "offscreen");
+
 class TestVideoSurfaceFallback : public QObject
 {
     Q_OBJECT
@@ -40,17 +39,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    // As the client starts, but on a platform that offers no OpenGL to the scene graph.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    TestVideoSurfaceFallback test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANTO_GUI_TEST_MAIN(TestVideoSurfaceFallback)
 
 #include "tst_video_surface_fallback.moc"

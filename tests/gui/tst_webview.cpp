@@ -1,19 +1,15 @@
 #include "web/webview_environment.h"
+#include "support/gui_test_main.h"
 
-#include <QGuiApplication>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 // Chromium in a Qt Quick window under Xvfb, with the client's own web view environment.
 class TestWebview : public QObject
@@ -82,15 +78,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char **argv)
-{
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QStandardPaths::setTestModeEnabled(true);
-    QGuiApplication app(argc, argv);
-    TestWebview test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANTO_GUI_TEST_MAIN(TestWebview)
 
 #include "tst_webview.moc"

@@ -8,6 +8,7 @@
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 
+#include "generated_sites.h"
 #include "simulator.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
@@ -80,7 +81,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        m_sim = simfixture::start(sim::Scenario::demo(), &error);
+        m_sim = simfixture::start(sim::demoScenario(), &error);
         QVERIFY2(m_sim, qPrintable(error));
         m_account = m_sim->scenario().accounts.first();
         Settings settings = Settings::defaults();

@@ -8,6 +8,7 @@
 #include "view_model/cameras_view_model.h"
 #include "view_model/state_container.h"
 
+#include "generated_sites.h"
 #include "simulator.h"
 #include "support/run_task.h"
 #include "support/test_main.h"
@@ -109,7 +110,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         m_sim->setRtspEnabled(false);
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));

@@ -1,9 +1,9 @@
 // orvanto-cli's command line, sign-in and sign-out, through the real executable.
-#include "support/test_main.h"
-#include "tst_cli_process.h"
-
+#include "support/cli_process.h"
 #include "support/sim_fixture.h"
+#include "support/test_main.h"
 
+#include "generated_sites.h"
 #include "simulator.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ private Q_SLOTS:
     {
         QVERIFY2(QFile::exists(CliRunner::program()), "orvanto-cli is not built");
         QString error;
-        m_sim = simfixture::start(sim::Scenario::demo(), &error);
+        m_sim = simfixture::start(sim::demoScenario(), &error);
         QVERIFY2(m_sim, qPrintable(error));
         m_cli.setSupportSite(m_sim->supportSiteUrl());
     }

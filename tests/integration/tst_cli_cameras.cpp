@@ -1,10 +1,10 @@
 // orvanto-cli's camera commands (cameras, status, control, url) through the real executable,
 // against the simulator's demo site.
-#include "support/test_main.h"
-#include "tst_cli_process.h"
-
+#include "support/cli_process.h"
 #include "support/sim_fixture.h"
+#include "support/test_main.h"
 
+#include "generated_sites.h"
 #include "simulator.h"
 
 #include <nlohmann/json.hpp>
@@ -66,7 +66,7 @@ private Q_SLOTS:
     {
         QVERIFY2(QFile::exists(CliRunner::program()), "orvanto-cli is not built");
         QString error;
-        m_sim = simfixture::start(sim::Scenario::demo(), &error);
+        m_sim = simfixture::start(sim::demoScenario(), &error);
         QVERIFY2(m_sim, qPrintable(error));
         m_account = &m_sim->scenario().accounts.first();
         m_cli.setSupportSite(m_sim->supportSiteUrl());

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "view_model/user_view_model.h"
 
+#include "generated_sites.h"
 #include "simulator.h"
 #include "support/run_task.h"
 #include "support/test_main.h"
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         previousHandler = qInstallMessageHandler(recordMessage);
-        m_sim = std::make_unique<sim::Simulator>(sim::Scenario::demo());
+        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         m_sim->setRtspEnabled(false);
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));

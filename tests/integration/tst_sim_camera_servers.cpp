@@ -1,8 +1,9 @@
 // The simulated Axis video servers and Pardex controllers over HTTP.
 #include "support/test_main.h"
 
-#include "sim_test_http.h"
+#include "support/sim_test_http.h"
 
+#include "generated_sites.h"
 #include "scenario.h"
 #include "simulator.h"
 
@@ -44,7 +45,7 @@ private:
 
 void TestSimCameraServers::initTestCase()
 {
-    m_sim = std::make_unique<Simulator>(Scenario::demo());
+    m_sim = std::make_unique<Simulator>(demoScenario());
     m_sim->setRtspEnabled(false);
     QString error;
     QVERIFY2(m_sim->start(&error), qPrintable(error));
@@ -292,7 +293,7 @@ void TestSimCameraServers::pardexCommands()
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     // A fresh controller per row: the state starts at rest.
-    Simulator simulator(Scenario::demo());
+    Simulator simulator(demoScenario());
     simulator.setRtspEnabled(false);
     QVERIFY(simulator.start());
     const ServerConfig *s = simulator.scenario().server(QStringLiteral("pardex"));

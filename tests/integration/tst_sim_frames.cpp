@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "frame_decoder.h"
+#include "generated_sites.h"
 #include "scenario.h"
 #include "simulator.h"
 
@@ -10,6 +11,15 @@
 using namespace sim;
 
 namespace {
+
+/// Feeds and flushes in one go, as a connection that closes after these bytes.
+QList<DecodedFrame> decodeAll(const QByteArray &bytes, const QString &firmwareVersion)
+{
+    FrameDecoder decoder(firmwareVersion);
+    QList<DecodedFrame> frames = decoder.feed(bytes);
+    frames += decoder.flush();
+    return frames;
+}
 
 QStringList summaries(const QList<DecodedFrame> &frames)
 {
@@ -131,7 +141,7 @@ void TestSimFrames::decodes()
     QFETCH(QString, firmware);
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, expected);
-    const QStringList actual = summaries(FrameDecoder::decodeAll(bytes, firmware));
+    const QStringList actual = summaries(decodeAll(bytes, firmware));
     QCOMPARE(actual.size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         if (expected[i].startsWith(QLatin1String("bad: ")))
@@ -156,7 +166,7 @@ void TestSimFrames::splitWritesDecodeAlike()
 
 void TestSimFrames::framesDriveTheCamera()
 {
-    Simulator simulator(Scenario::demo());
+    Simulator simulator(demoScenario());
     simulator.setRtspEnabled(false);
     QVERIFY(simulator.start());
     const ServerConfig *p7304 = simulator.scenario().server(QStringLiteral("p7304"));
@@ -198,7 +208,7 @@ void TestSimFrames::framesDriveTheCamera()
 
 void TestSimFrames::badFramesAndUnpoweredCamerasChangeNothing()
 {
-    Simulator simulator(Scenario::demo());
+    Simulator simulator(demoScenario());
     simulator.setRtspEnabled(false);
     QVERIFY(simulator.start());
     const ServerConfig *korvel = simulator.scenario().server(QStringLiteral("korvel"));

@@ -1,9 +1,11 @@
 // The generated large site: its block of servers and how each kind of server behaves on the wire.
 #include "support/test_main.h"
 
-#include "sim_test_http.h"
+#include "support/sim_test_http.h"
 
+#include "generated_sites.h"
 #include "scenario.h"
+#include "scenario_json.h"
 #include "simulator.h"
 
 #include <QSet>
@@ -30,7 +32,7 @@ private:
 
 void TestSimLargeSite::initTestCase()
 {
-    m_sim = std::make_unique<Simulator>(Scenario::largeSite(20));
+    m_sim = std::make_unique<Simulator>(largeSiteScenario(20));
     m_sim->setRtspEnabled(false);
     QString error;
     QVERIFY2(m_sim->start(&error), qPrintable(error));
@@ -39,7 +41,7 @@ void TestSimLargeSite::initTestCase()
 void TestSimLargeSite::blockOfServers()
 {
     // One block and the start of the next, which ends part-way through a 4-camera server.
-    const Scenario scenario = Scenario::largeSite(22);
+    const Scenario scenario = largeSiteScenario(22);
     scenario.validate();
     QCOMPARE(scenario.accounts.size(), 1);
     const AccountConfig &account = scenario.accounts.first();
@@ -66,8 +68,8 @@ void TestSimLargeSite::blockOfServers()
     QVERIFY(!server("site-8").answersAtLan && !server("site-8").answersAtWan);
     QCOMPARE(server("site-10").fault.kind, Fault::Kind::NeverAnswer);
 
-    const Scenario copy = Scenario::fromJson(scenario.toJson());
-    QCOMPARE(copy.toJson(), scenario.toJson());
+    const Scenario copy = scenarioFromJson(scenarioToJson(scenario));
+    QCOMPARE(scenarioToJson(copy), scenarioToJson(scenario));
 }
 
 void TestSimLargeSite::cameraCountLimits_data()
@@ -76,8 +78,8 @@ void TestSimLargeSite::cameraCountLimits_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("none") << 0 << false;
     QTest::newRow("one") << 1 << true;
-    QTest::newRow("largest") << Scenario::kLargeSiteMaxCameras << true;
-    QTest::newRow("beyond") << Scenario::kLargeSiteMaxCameras + 1 << false;
+    QTest::newRow("largest") << kLargeSiteMaxCameras << true;
+    QTest::newRow("beyond") << kLargeSiteMaxCameras + 1 << false;
 }
 
 void TestSimLargeSite::cameraCountLimits()
@@ -85,7 +87,7 @@ void TestSimLargeSite::cameraCountLimits()
     QFETCH(int, count);
     QFETCH(bool, accepted);
     try {
-        const Scenario scenario = Scenario::largeSite(count);
+        const Scenario scenario = largeSiteScenario(count);
         QVERIFY(accepted);
         QCOMPARE(scenario.accounts.first().cameras.size(), count);
     } catch (const ScenarioError &) {

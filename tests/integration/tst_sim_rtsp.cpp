@@ -1,6 +1,7 @@
 // The simulated streams, played by the mpv command-line player with the camera login.
 #include "support/test_main.h"
 
+#include "generated_sites.h"
 #include "scenario.h"
 #include "simulator.h"
 
@@ -29,7 +30,7 @@ void TestSimRtsp::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty())
         QSKIP("mpv is not installed (scripts/setup.sh installs it)");
-    m_sim = std::make_unique<Simulator>(Scenario::demo());
+    m_sim = std::make_unique<Simulator>(demoScenario());
     QString error;
     QVERIFY2(m_sim->start(&error), qPrintable(error));
 }

@@ -1,9 +1,11 @@
 // The simulated support site: nonce, sign-in form, cameras configuration, pages, HTTPS, faults.
 #include "support/test_main.h"
 
-#include "sim_test_http.h"
+#include "support/sim_test_http.h"
 
+#include "generated_sites.h"
 #include "scenario.h"
+#include "scenario_json.h"
 #include "simulator.h"
 
 #include <QFile>
@@ -67,7 +69,7 @@ private:
 
 void TestSimSupportSite::initTestCase()
 {
-    m_sim = std::make_unique<Simulator>(Scenario::demo());
+    m_sim = std::make_unique<Simulator>(demoScenario());
     m_sim->setRtspEnabled(false);
     m_sim->setControlEndpointEnabled(true);
     QString error;
@@ -372,8 +374,8 @@ void TestSimSupportSite::controlEndpointSetsFaultsAndShowsEvents()
 
 void TestSimSupportSite::scenarioFileRoundTrips()
 {
-    const Scenario again = Scenario::fromJson(Scenario::demo().toJson());
-    QCOMPARE(again.toJson(), Scenario::demo().toJson());
+    const Scenario again = scenarioFromJson(scenarioToJson(demoScenario()));
+    QCOMPARE(scenarioToJson(again), scenarioToJson(demoScenario()));
     QCOMPARE(again.accounts.first().cameras.size(), 14);
 }
 
@@ -404,7 +406,7 @@ void TestSimSupportSite::scenarioErrors()
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
     try {
-        Scenario::fromJson(json);
+        scenarioFromJson(json);
         QFAIL("accepted");
     } catch (const ScenarioError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());

@@ -566,7 +566,8 @@ void TestCameraCatalogue::maskHidesPasswords()
     QCOMPARE(maskUrlPasswords(text), masked);
     const QUrl url(text.section(QLatin1Char(' '), 1, 1));
     if (url.isValid() && !url.password().isEmpty())
-        QVERIFY(!maskUrlPassword(url).contains(url.password(QUrl::FullyEncoded)));
+        QVERIFY(!maskUrlPasswords(url.toString(QUrl::FullyEncoded))
+                     .contains(url.password(QUrl::FullyEncoded)));
 }
 
 ORVANTO_TEST_MAIN(TestCameraCatalogue)

@@ -1,6 +1,5 @@
 #include "utils/reply_value.h"
-
-#include <QRegularExpression>
+#include "utils/mac_address.h"
 
 namespace {
 QString afterLastEquals(const QByteArray &body)
@@ -17,6 +16,5 @@ QString replyValue(const QByteArray &body)
 
 QString macAddressValue(const QByteArray &body)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\W_]"));
-    return afterLastEquals(body).remove(separators).trimmed().toUpper();
+    return normalisedMac(afterLastEquals(body));
 }

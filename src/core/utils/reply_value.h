@@ -7,6 +7,6 @@
 /// trimmed. "root.Brand.ProdNbr=P7304\n" gives "P7304".
 QString replyValue(const QByteArray &body);
 
-/// A MAC address reply as the configuration writes it: letters and digits only, upper case.
+/// A MAC address reply in the form the configuration's MAC is compared in (normalisedMac).
 /// "NETWORK.MacAddr=00:1a:2b:3c:4d:5e" gives "001A2B3C4D5E".
 QString macAddressValue(const QByteArray &body);

@@ -2,15 +2,6 @@
 
 #include <QRegularExpression>
 
-QString maskUrlPassword(const QUrl &url)
-{
-    if (url.password().isEmpty())
-        return url.toString(QUrl::FullyEncoded);
-    QUrl masked = url;
-    masked.setPassword(QStringLiteral("***"));
-    return masked.toString(QUrl::FullyEncoded);
-}
-
 QString maskUrlPasswords(const QString &text)
 {
     // A raw "@" or "/" in a password cannot be told from the host part, so everything up to the

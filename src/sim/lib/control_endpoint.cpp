@@ -1,6 +1,7 @@
 #include "control_endpoint.h"
 
 #include "http_server.h"
+#include "scenario_json.h"
 #include "simulator.h"
 
 #include <QJsonArray>
@@ -79,7 +80,7 @@ HttpResponse ControlEndpoint::handle(const HttpRequest &request)
     if (path == QLatin1String("/state") && method == "GET")
         return HttpResponse::json(200, m_simulator->stateJson());
     if (path == QLatin1String("/scenario") && method == "GET")
-        return {200, "application/json", m_simulator->scenario().toJson(), {}};
+        return {200, "application/json", scenarioToJson(m_simulator->scenario()), {}};
     if (path == QLatin1String("/faults") && method == "GET") {
         QJsonObject servers;
         for (const AccountConfig &a : m_simulator->scenario().accounts) {

@@ -90,14 +90,6 @@ FrameDecoder::FrameDecoder(const QString &firmwareVersion)
 {
 }
 
-QList<DecodedFrame> FrameDecoder::decodeAll(const QByteArray &bytes, const QString &firmwareVersion)
-{
-    FrameDecoder decoder(firmwareVersion);
-    QList<DecodedFrame> frames = decoder.feed(bytes);
-    frames += decoder.flush();
-    return frames;
-}
-
 QList<DecodedFrame> FrameDecoder::feed(const QByteArray &bytes)
 {
     m_buffer += bytes;

@@ -39,8 +39,6 @@ public:
     QList<DecodedFrame> flush();
     bool hasPending() const { return !m_buffer.isEmpty(); }
 
-    /// Feeds and flushes in one go.
-    static QList<DecodedFrame> decodeAll(const QByteArray &bytes, const QString &firmwareVersion);
     /// Decodes the seven bytes of a serial frame (no trailer). Pardex controllers pass on frames
     /// without checking the sum, and their heads pan the other way round.
     static DecodedFrame decodeSerial(const QByteArray &seven, bool verifyChecksum, bool pardexHead);

@@ -2,8 +2,6 @@
 
 #include "fault.h"
 
-#include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -42,7 +40,6 @@ struct ServerConfig
 
     bool isAxis() const { return kind == Kind::Axis; }
     QString macReported() const { return reportedMac.isEmpty() ? mac : reportedMac; }
-    QJsonObject toJson() const;
 };
 
 /// One camera as the support site configures it; its addresses and ports are its server's.
@@ -57,8 +54,6 @@ struct CameraConfig
     // Texts written into the configuration document instead of the server's actual values,
     // by child element name (camera_lan, camera_wan, mac, web_port, commande_port, rtsp_port).
     QMap<QString, QString> xmlOverrides;
-
-    QJsonObject toJson() const;
 };
 
 /// A support-site customer, the login of the customer's camera servers, and the cameras.
@@ -76,26 +71,16 @@ struct AccountConfig
     QList<CameraConfig> cameras;
 
     QString cookie() const { return cookieName + QLatin1Char('=') + cookieValue; }
-    QJsonObject toJson() const;
 };
 
 /// Everything the simulator serves: accounts, their servers and cameras, and standing faults.
+/// Its JSON form is in scenario_json.h, the built-in sites in generated_sites.h.
 struct Scenario
 {
     QList<AccountConfig> accounts;
     QString pardexLogin = QStringLiteral("admin");
     QString pardexPassword = QStringLiteral("kt20481937");
     Fault supportSiteFault;
-
-    /// One account covering every family of controls; see the executable's --help.
-    static Scenario demo();
-    /// One account with `cameraCount` cameras (1 to kLargeSiteMaxCameras) in the mix of a real
-    /// site list; see the executable's --help. Throws ScenarioError outside that range.
-    static Scenario largeSite(int cameraCount);
-    static constexpr int kLargeSiteMaxCameras = 10000;
-    /// Throws ScenarioError on malformed JSON, a missing or ill-typed field, an unknown server.
-    static Scenario fromJson(const QByteArray &json);
-    QByteArray toJson() const;
 
     const AccountConfig *account(const QString &login) const;
     const ServerConfig *server(const QString &id) const;
@@ -105,6 +90,8 @@ struct Scenario
     QList<const CameraConfig *> camerasOfServer(const QString &serverId) const;
     /// The "camerasConfig" XML document of an account, with the servers' actual ports.
     QString camerasConfigXml(const AccountConfig &account) const;
+    /// Throws ScenarioError on a duplicate login, cookie, server id or camera title, or a camera
+    /// whose server is not in its account or has no such camera number.
     void validate() const;
 };
 

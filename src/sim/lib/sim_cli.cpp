@@ -1,6 +1,8 @@
 #include "sim_cli.h"
 
 #include "control_endpoint.h"
+#include "generated_sites.h"
+#include "scenario_json.h"
 #include "simulator.h"
 
 #include <QCommandLineParser>
@@ -106,7 +108,7 @@ int runCli(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (parser.isSet(printDemo)) {
-        out << Scenario::demo().toJson();
+        out << scenarioToJson(demoScenario());
         return 0;
     }
     Scenario scenario;
@@ -117,26 +119,26 @@ int runCli(int argc, char **argv)
             return 2;
         }
         try {
-            scenario = Scenario::fromJson(file.readAll());
+            scenario = scenarioFromJson(file.readAll());
         } catch (const ScenarioError &e) {
             err << "orvanto-sim: " << e.what() << "\n";
             return 2;
         }
     } else if (parser.isSet(demo)) {
-        scenario = Scenario::demo();
+        scenario = demoScenario();
     } else if (parser.isSet(cameras)) {
         bool ok = false;
         const int count = parser.value(cameras).toInt(&ok);
         try {
             if (!ok)
                 throw ScenarioError("--cameras takes a number");
-            scenario = Scenario::largeSite(count);
+            scenario = largeSiteScenario(count);
         } catch (const ScenarioError &e) {
             err << "orvanto-sim: " << e.what() << "\n";
             return 2;
         }
         if (parser.isSet(printScenario)) {
-            out << scenario.toJson();
+            out << scenarioToJson(scenario);
             return 0;
         }
     } else {

@@ -4,8 +4,9 @@
 #include "certificate_authority.h"
 #include "control_endpoint.h"
 #include "event_log.h"
-#include "rtsp_service.h"
 #include "pardex_controller.h"
+#include "rtsp_service.h"
+#include "scenario_json.h"
 #include "support_site.h"
 
 #include "loopback_ports.h"
@@ -304,7 +305,7 @@ QJsonObject Simulator::stateJson() const
     QJsonObject servers;
     for (const AccountConfig &account : m_scenario.accounts) {
         for (const ServerConfig &server : account.servers) {
-            QJsonObject s = server.toJson();
+            QJsonObject s = serverToJson(server);
             if (const AxisServer *axis = m_axis.value(server.id)) {
                 QJsonArray ports;
                 for (int i = 0; i < server.ioPortCount; ++i)

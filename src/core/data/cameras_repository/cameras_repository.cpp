@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "data/signin_repository/sign_repository.h"
 #include "utils/json.h"
+#include "utils/mac_address.h"
 #include "utils/task.h"
 
 #include <QXmlStreamReader>
@@ -54,21 +55,6 @@ int childIndex(QStringView name)
             return i;
     }
     return -1;
-}
-
-/// Upper-case ASCII letters and digits only: every separator and the underscore go.
-QString normalisedMac(const QString &text)
-{
-    QString mac;
-    mac.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z'))
-            mac.append(c);
-        else if (u >= u'a' && u <= u'z')
-            mac.append(QChar(u - u'a' + u'A'));
-    }
-    return mac;
 }
 
 /// Surrounding white space, an optional sign, decimal digits or "0x" and hexadecimal digits, in

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QGuiApplication>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QtTest>
+
+// A GUI test program starts as the client does (OpenGL for the scene graph, which the video item
+// renders through; WebEngine sharing its contexts; the Material style; the Orvanto QML module),
+// and runs in its own data and config directories, never the user's.
+#define ORVANTO_GUI_TEST_MAIN(TestClass)                                                           \
+    Q_IMPORT_QML_PLUGIN(OrvantoPlugin)                                                             \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        QStandardPaths::setTestModeEnabled(true);                                                  \
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);                                \
+        QtWebEngineQuick::initialize();                                                            \
+        QGuiApplication app(argc, argv);                                                           \
+        QQuickStyle::setStyle(QStringLiteral("Material"));                                         \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }

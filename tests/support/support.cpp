@@ -1,1 +1,0 @@
-// Shared fixtures for the test programs live beside this file.
