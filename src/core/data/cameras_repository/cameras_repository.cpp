@@ -10,6 +10,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <limits>
@@ -147,6 +148,12 @@ struct OpenItem
 
 } // namespace
 
+HttpClient CamerasRepository::configurationClient()
+{
+    using namespace std::chrono_literals;
+    return HttpClient::withTimeouts().withReplyLimit(8 * 1024 * 1024).withDeadline(30s);
+}
+
 CamerasRepository::CamerasRepository(HttpClient client)
     : m_client(std::move(client))
 {
@@ -275,8 +282,19 @@ CameraList CamerasRepository::camerasFromXml(const QString &xml)
             break;
         }
         case QXmlStreamReader::Characters:
-            if (capturing > 0)
+            if (capturing > 0) {
+                // An internal entity repeated many times can expand a small answer into gigabytes.
+                // The outermost field being read starts the buffer, so it is the longest.
+                if (text.size() + reader.text().size() > kFieldTextLimit) {
+                    const auto outer = std::find_if(open.begin(), open.end(),
+                        [](const OpenItem &item) { return item.child >= 0; });
+                    throw FormatError(QStringLiteral("A \"%1\" of the cameras configuration is "
+                                                     "longer than %2 characters")
+                                          .arg(kChildNames[outer->child])
+                                          .arg(kFieldTextLimit));
+                }
                 text.append(reader.text());
+            }
             break;
         case QXmlStreamReader::DTD:
             // The reader never loads external entities and would leave their text out silently.
