@@ -197,10 +197,9 @@ private Q_SLOTS:
         QTest::newRow("nowhere") << QStringLiteral("Chantier Est")
                                  << QStringLiteral("Non connectée") << QStringList{} << "error"
                                  << "error";
-        // The local answer wrote the address before the MAC address told otherwise.
+        // The local server answered, but its MAC address is not the camera's: no address.
         QTest::newRow("another MAC address")
-            << QStringLiteral("Silo") << QStringLiteral("Non connectée")
-            << QStringList{"127.0.10.13"} << "error"
+            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << QStringList{} << "error"
             << "error";
     }
 
@@ -236,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(result.outLines(),
             (QStringList{
                 QStringLiteral("Dépôt distant\tConnectée par internet\t127.0.20.11\terror\ttrue"),
-                QStringLiteral("Silo\tNon connectée\t127.0.10.13\terror\terror")}));
+                QStringLiteral("Silo\tNon connectée\t\terror\terror")}));
         // Only the cameras asked for were checked.
         for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
             const QString server = event.value(QStringLiteral("server")).toString();
