@@ -6,6 +6,7 @@
 #include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
 #include "view_model/cameras_view_model.h"
+#include "utils/task.h"
 #include "view_model/state_container.h"
 
 #include "simulator.h"
@@ -335,6 +336,17 @@ private Q_SLOTS:
         signIn(QStringLiteral("other=account"));
         m_sim->setSupportSiteFault(sim::Fault::refuseConnections());
         QVERIFY(runTask(CamerasRepository().fetchCameras()).empty());
+    }
+
+    void aSignOutDuringTheFetchIsNotUndone()
+    {
+        m_sim->setSupportSiteFault(sim::Fault::delay(500, QStringLiteral("get-cameras-config")));
+        auto fetch = CamerasRepository().fetchCameras();
+        QTRY_COMPARE(configRequests(), 1);
+        runTask(KeyValueStore::instance().removeAll());
+        QCOMPARE(int(runTask(std::move(fetch)).size()), m_account.cameras.size());
+        QTRY_COMPARE(runningDetachedTasks(), 0);
+        QCOMPARE(storedCopy(), QStringLiteral("(none)"));
     }
 
     void badOfflineCopyIsAnError_data()

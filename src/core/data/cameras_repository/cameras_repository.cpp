@@ -146,6 +146,15 @@ struct OpenItem
     qsizetype childStart = 0;
 };
 
+QCoro::Task<bool> isStillSignedIn(KeyValueStore &store, QString cookie)
+{
+    try {
+        co_return co_await getAuthCookie(store) == cookie;
+    } catch (...) {
+        co_return false;
+    }
+}
+
 } // namespace
 
 HttpClient CamerasRepository::configurationClient()
@@ -177,10 +186,13 @@ QCoro::Task<CameraList> CamerasRepository::fetchCameras()
     std::exception_ptr failure;
     try {
         CameraList cameras = co_await fetchFreshCameras(std::move(url), cookie);
-        nlohmann::ordered_json copy = nlohmann::ordered_json::array();
-        for (const auto &camera : cameras)
-            copy.push_back(camera->toJson());
-        fireAndForget(store.write(kCamerasKey, QString::fromStdString(copy.dump())));
+        // A sign-out while the answer was on its way must not get this account's copy back.
+        if (co_await isStillSignedIn(store, cookie)) {
+            nlohmann::ordered_json copy = nlohmann::ordered_json::array();
+            for (const auto &camera : cameras)
+                copy.push_back(camera->toJson());
+            fireAndForget(store.write(kCamerasKey, QString::fromStdString(copy.dump())));
+        }
         co_return cameras;
     } catch (...) {
         failure = std::current_exception();
