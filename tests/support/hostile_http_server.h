@@ -13,9 +13,9 @@ class QTcpSocket;
 
 /// A loopback HTTP peer that misbehaves on purpose: once a connection's first request head has
 /// arrived it writes the raw answer the test chose at that moment (all at once, or its head at
-/// once and its body a byte at a time), then filler bytes if asked, and records every connection and every byte it
-/// received. One request per connection: answers that let the client reuse the connection should
-/// say "Connection: close".
+/// once and its body a byte at a time), then filler bytes if asked, and records every connection
+/// and every byte it received. One request per connection: answers that let the client reuse the
+/// connection should say "Connection: close".
 class HostileHttpServer : public QObject
 {
 public:
