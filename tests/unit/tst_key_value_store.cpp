@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -202,20 +203,27 @@ private Q_SLOTS:
     void aFailedWriteKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("roomForTheLock");
         for (const char *operation : {"write a new key", "overwrite", "remove", "remove all"})
-            QTest::addRow("%s, no room at all", operation) << QString::fromLatin1(operation) << 0;
-        // Past the first buffered bytes: the write fails when the buffer is flushed.
+            QTest::addRow("%s, no room at all", operation)
+                << QString::fromLatin1(operation) << false;
+        // Room for the lock file but not the store: the buffered write fails at its flush.
         for (const char *operation : {"write a new key", "overwrite", "remove"})
-            QTest::addRow("%s, room for part of it", operation)
-                << QString::fromLatin1(operation) << 40;
+            QTest::addRow("%s, room for the lock only", operation)
+                << QString::fromLatin1(operation) << true;
     }
 
     void aFailedWriteKeepsTheOldFile()
     {
         QFETCH(QString, operation);
-        QFETCH(int, limit);
+        QFETCH(bool, roomForTheLock);
         QTemporaryDir dir;
+        qint64 limit = 0;
+        if (roomForTheLock) {
+            QLockFile probe(dir.filePath(QStringLiteral("probe.lock")));
+            QVERIFY(probe.lock());
+            limit = QFileInfo(dir.filePath(QStringLiteral("probe.lock"))).size() + 16;
+        }
         const QString path = dir.filePath(QStringLiteral("store.json"));
         KeyValueStore store(path, SecretStore(kService));
         const QString copy

@@ -161,9 +161,15 @@ void KeyValueStore::change(const std::function<void(QMap<QString, QString> &)> &
     // Another process (the client, orvanto-cli) may have changed the file since it was read: the
     // change applies to the file as it is now, and no other writer runs meanwhile.
     QLockFile lock(m_filePath + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs))
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            throw OrvantoError(
+                QStringLiteral("The store file %1 is locked by another program").arg(m_filePath));
         throw OrvantoError(
-            QStringLiteral("The store file %1 is locked by another program").arg(m_filePath));
+            QStringLiteral("Could not write the lock file of the store file %1; it is left as it "
+                           "was")
+                .arg(m_filePath));
+    }
     refresh();
     QMap<QString, QString> values = m_values;
     edit(values);
