@@ -22,6 +22,15 @@ nlohmann::ordered_json jsonText(const QString &text)
     return text.toStdString();
 }
 
+/// Tab-separated fields; a tab or line feed inside a field is escaped like any control character.
+QString textRow(const QStringList &fields)
+{
+    QStringList escaped;
+    for (const QString &field : fields)
+        escaped << Console::escaped(field);
+    return escaped.join(QLatin1Char('\t'));
+}
+
 } // namespace
 
 CliCommands::CliCommands(Console &console)
@@ -121,9 +130,8 @@ QCoro::Task<int> CliCommands::cameras(bool json)
         co_return 0;
     }
     for (const std::shared_ptr<Camera> &camera : *cameras) {
-        m_console.out(QStringList{
-            camera->title(), camera->type(), cameraModelName(*camera), camera->lan(), camera->wan()}
-                          .join(QLatin1Char('\t')));
+        m_console.out(textRow({camera->title(), camera->type(), cameraModelName(*camera),
+            camera->lan(), camera->wan()}));
     }
     co_return 0;
 }
@@ -175,8 +183,7 @@ QCoro::Task<int> CliCommands::status(QStringList titles, bool json)
         const QString remote = connectionOutcomeName(state.remoteConnection);
         if (!json) {
             m_console.out(
-                QStringList{state.camera->title(), cameraStatusText(state), ip, local, remote}.join(
-                    QLatin1Char('\t')));
+                textRow({state.camera->title(), cameraStatusText(state), ip, local, remote}));
             continue;
         }
         list.push_back({

@@ -84,15 +84,29 @@ bool stdinIsTerminal()
 
 } // namespace
 
+QString Console::escaped(const QString &text, bool keepLayout)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const bool layout = c == QLatin1Char('\n') || c == QLatin1Char('\t');
+        if (c.category() != QChar::Other_Control || (keepLayout && layout))
+            result.append(c);
+        else
+            result.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
+    }
+    return result;
+}
+
 void Console::out(const QString &line)
 {
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+    std::fputs((escaped(line, true) + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
 
 void Console::err(const QString &line)
 {
-    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fputs((escaped(line, true) + QLatin1Char('\n')).toUtf8().constData(), stderr);
     std::fflush(stderr);
 }
 

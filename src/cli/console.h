@@ -12,8 +12,14 @@
 class Console
 {
 public:
+    /// Lines go out with their control characters escaped, line feeds and tabs excepted (see
+    /// escaped()): a peer's text can never drive the terminal.
     void out(const QString &line);
     void err(const QString &line);
+
+    /// `text` with every control character (C0, DEL, C1) written as \uXXXX, which reads the same
+    /// inside a JSON string; with `keepLayout`, line feeds and tabs stay as they are.
+    static QString escaped(const QString &text, bool keepLayout = false);
 
     /// The first line of standard input without its line end; on a terminal it is asked for on
     /// standard error with echo off.

@@ -1,5 +1,6 @@
 // One camera's view model against the simulated servers: connection checks, relays, the viewer's
 // settings and restarts.
+#include "support/hostile_http_server.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 #include "support/test_main.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void connectionChecks();
     void bothChecksTogetherKeepEachOthersOutcome();
     void aLaterCheckRecovers();
+    void anUnverifiedLocalAddressIsNeverUsed();
+    void anOlderCheckEndingLastWritesNothing();
     void toggleRelay_data();
     void toggleRelay();
     void relaysOnAP7304UseThePortsFromTwo();
@@ -172,10 +175,11 @@ void TestCameraViewModel::connectionChecks_data()
     const QString controller = QStringLiteral("pardex");
     const QString t = QStringLiteral("true");
     const QString e = QStringLiteral("error");
+    // True as soon as the server answers; the address follows once the MAC address matched.
     QTest::newRow("local matches")
-        << axis << single << false << true << true << QStringList{t} << "lan" << 2;
-    QTest::newRow("local MAC mismatch keeps lan")
-        << axis << single << false << true << false << QStringList{t, e} << "lan" << 2;
+        << axis << single << false << true << true << QStringList{t, t} << "lan" << 2;
+    QTest::newRow("local MAC mismatch leaves ip")
+        << axis << single << false << true << false << QStringList{t, e} << "" << 2;
     QTest::newRow("remote matches")
         << axis << single << true << true << true << QStringList{t} << "wan" << 2;
     QTest::newRow("remote MAC mismatch leaves ip")
@@ -185,7 +189,7 @@ void TestCameraViewModel::connectionChecks_data()
     QTest::newRow("Axis, no credentials: remote")
         << axis << single << true << false << true << QStringList{e} << "" << 0;
     QTest::newRow("Pardex, no credentials: local asks, then fails")
-        << pardex << controller << false << false << true << QStringList{t, e} << "lan" << 1;
+        << pardex << controller << false << false << true << QStringList{t, e} << "" << 1;
     QTest::newRow("Pardex, no credentials: remote")
         << pardex << controller << true << false << true << QStringList{e} << "" << 1;
     QTest::newRow("Pardex remote matches")
@@ -257,6 +261,90 @@ void TestCameraViewModel::aLaterCheckRecovers()
     m_simulator->clearFaults();
     runTask(viewModel.checkRemoteConnection(signedIn()));
     QCOMPARE(outcome(viewModel.state()->remoteConnection), QStringLiteral("true"));
+}
+
+namespace {
+
+/// What an Axis server answers to both requests of a check when its MAC address is `mac`.
+QByteArray axisAnswer(const QString &mac)
+{
+    return HostileHttpServer::answer(
+        200, "root.Network.eth0.MACAddress=" + mac.toLatin1() + "\r\n", {"Connection: close"});
+}
+
+} // namespace
+
+void TestCameraViewModel::anUnverifiedLocalAddressIsNeverUsed()
+{
+    // Another device answers slowly at the lan, on the web port of the camera's server, which
+    // answers at the wan.
+    const auto onServer = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"));
+    CameraRecord record = onServer->record();
+    HostileHttpServer other(QHostAddress(QStringLiteral("127.0.63.99")));
+    QVERIFY(other.listen(quint16(record.webPort)));
+    other.setAnswer(axisAnswer(QStringLiteral("00:40:8C:00:00:99")));
+    other.setDrip(std::chrono::milliseconds(10));
+    other.setCloseAfterAnswer(true);
+    record.lan = QStringLiteral("127.0.63.99");
+    const auto camera = CameraFactory::createCamera(record);
+    CameraViewModel viewModel(std::make_shared<const CameraState>(CameraState::fromCamera(camera)));
+    QList<std::optional<QString>> addresses;
+    connect(&viewModel, &CameraViewModel::stateChanged, this,
+        [&] { addresses << viewModel.state()->ip; });
+
+    auto local = viewModel.checkLocalConnection(signedIn());
+    runTask(viewModel.checkRemoteConnection(signedIn()));
+    QCOMPARE(viewModel.state()->ip, std::optional(camera->wan()));
+    runTask(std::move(local));
+    QCOMPARE(other.requests(), 2);
+    const CameraState &state = *viewModel.state();
+    QCOMPARE(outcome(state.localConnection), QStringLiteral("error"));
+    QCOMPARE(outcome(state.remoteConnection), QStringLiteral("true"));
+    QVERIFY(!addresses.contains(std::optional(camera->lan())));
+    QCOMPARE(state.ip, std::optional(camera->wan()));
+
+    // Once the lan has passed, a later mismatch there gives the address back to the wan.
+    const QString mac = macOf(*m_simulator->scenario().server(QStringLiteral("single")));
+    other.setDrip(std::chrono::milliseconds(0));
+    other.setAnswer(axisAnswer(mac));
+    runTask(viewModel.checkLocalConnection(signedIn()));
+    QCOMPARE(viewModel.state()->ip, std::optional(camera->lan()));
+    other.setAnswer(axisAnswer(QStringLiteral("00:40:8C:00:00:99")));
+    runTask(viewModel.checkLocalConnection(signedIn()));
+    QCOMPARE(outcome(viewModel.state()->localConnection), QStringLiteral("error"));
+    QCOMPARE(viewModel.state()->ip, std::optional(camera->wan()));
+}
+
+void TestCameraViewModel::anOlderCheckEndingLastWritesNothing()
+{
+    HostileHttpServer server(QHostAddress(QStringLiteral("127.0.63.98")));
+    QVERIFY(server.listen());
+    server.setCloseAfterAnswer(true);
+    CameraRecord record = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"))->record();
+    record.lan = QStringLiteral("127.0.63.98");
+    record.webPort = server.url().port();
+    const auto camera = CameraFactory::createCamera(record);
+    const QByteArray matching = axisAnswer(record.mac);
+    CameraViewModel viewModel(std::make_shared<const CameraState>(CameraState::fromCamera(camera)));
+    QStringList seen;
+    connect(&viewModel, &CameraViewModel::stateChanged, this,
+        [&] { seen << outcome(viewModel.state()->localConnection); });
+
+    // The first check is answered slowly by the camera; the second, at once, by another device.
+    server.setAnswer(matching);
+    server.setDrip(std::chrono::milliseconds(10));
+    auto first = viewModel.checkLocalConnection(signedIn());
+    QTRY_COMPARE(server.requests(), 1);
+    server.setDrip(std::chrono::milliseconds(0));
+    server.setAnswer(axisAnswer(QStringLiteral("00:40:8C:00:00:98")));
+    runTask(viewModel.checkLocalConnection(signedIn()));
+    QCOMPARE(seen, (QStringList{QStringLiteral("true"), QStringLiteral("error")}));
+
+    server.setAnswer(matching);
+    runTask(std::move(first));
+    QCOMPARE(server.requests(), 4);
+    QCOMPARE(seen, (QStringList{QStringLiteral("true"), QStringLiteral("error")}));
+    QVERIFY(!viewModel.state()->ip);
 }
 
 void TestCameraViewModel::toggleRelay_data()

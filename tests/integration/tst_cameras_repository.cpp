@@ -6,6 +6,7 @@
 #include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
 #include "view_model/cameras_view_model.h"
+#include "utils/task.h"
 #include "view_model/state_container.h"
 
 #include "generated_sites.h"
@@ -224,6 +225,18 @@ private Q_SLOTS:
         QTest::newRow("entity expansion bomb") << laughs + QStringLiteral("]><cameras>")
                 + itemXml({{"title", "&l9;"}}) + QStringLiteral("</cameras>")
                                                << QStringList() << true;
+        const QString longest(CamerasRepository::kFieldTextLimit, QLatin1Char('t'));
+        QTest::newRow("title at the field limit")
+            << doc(itemXml({{"title", longest}})) << QStringList{longest} << false;
+        QTest::newRow("title one past the field limit")
+            << doc(itemXml({{"title", longest + QLatin1Char('t')}})) << QStringList() << true;
+        // A small answer whose one entity, repeated, expands to gigabytes.
+        QTest::newRow("internal entity repeated 50,000 times")
+            << QStringLiteral("<!DOCTYPE cameras [<!ENTITY e \"%1\">]><cameras>")
+                    .arg(QString(4000, QLatin1Char('e')))
+                + itemXml({{"link", QStringLiteral("&e;").repeated(50000)}})
+                + QStringLiteral("</cameras>")
+            << QStringList() << true;
     }
 
     void documents()
@@ -269,6 +282,11 @@ private Q_SLOTS:
                 sim::Fault::withStatus(200, R"({"data":{"camerasConfig":["<item/>"]}})", config)},
             {"no data member", sim::Fault::withStatus(200, R"({"success":true})", config)},
             {"never answers", sim::Fault::neverAnswer(config)},
+            {"answer over 8 MiB",
+                sim::Fault::withStatus(200,
+                    answerOf(QStringLiteral("<cameras>%1</cameras>")
+                                 .arg(itemXml().repeated(8 * 1024 * 1024 / itemXml().size() + 1))),
+                    config)},
         };
         for (const auto &[name, fault] : faults) {
             QTest::addRow("%s, with a copy", name) << fault << true;
@@ -319,6 +337,17 @@ private Q_SLOTS:
         signIn(QStringLiteral("other=account"));
         m_sim->setSupportSiteFault(sim::Fault::refuseConnections());
         QVERIFY(runTask(CamerasRepository().fetchCameras()).empty());
+    }
+
+    void aSignOutDuringTheFetchIsNotUndone()
+    {
+        m_sim->setSupportSiteFault(sim::Fault::delay(500, QStringLiteral("get-cameras-config")));
+        auto fetch = CamerasRepository().fetchCameras();
+        QTRY_COMPARE(configRequests(), 1);
+        runTask(KeyValueStore::instance().removeAll());
+        QCOMPARE(int(runTask(std::move(fetch)).size()), m_account.cameras.size());
+        QTRY_COMPARE(runningDetachedTasks(), 0);
+        QCOMPARE(storedCopy(), QStringLiteral("(none)"));
     }
 
     void badOfflineCopyIsAnError_data()

@@ -197,6 +197,46 @@ private Q_SLOTS:
         QVERIFY(cameras.err.contains(QStringLiteral("orvanto-cli login")));
         QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
     }
+
+    void anotherProcessesChangesSurviveOurWrites_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("cameras");
+        QTest::newRow("a sign-out stays signed out") << QStringLiteral("logout") << false;
+        QTest::newRow("the list's offline copy stays") << QStringLiteral("cameras") << true;
+    }
+
+    void anotherProcessesChangesSurviveOurWrites()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, cameras);
+        QVERIFY(
+            m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, "demo-orvanto\n").exitCode
+            == 0);
+        QVERIFY(m_cli.run({QStringLiteral("cameras")}).exitCode == 0);
+        if (cameras)
+            QVERIFY(m_cli.run({QStringLiteral("logout")}).exitCode == 0);
+        // This process plays the client: it has read the store before the other one changes it.
+        KeyValueStore client(m_cli.storePath(), SecretStore(QStringLiteral("orvanto-plus")));
+        const std::optional<QString> before = runTask(client.read(QStringLiteral("cameras")));
+        QCOMPARE(before.has_value(), !cameras);
+        runTask(client.write(QStringLiteral("Parking Nord:isMuted"), QStringLiteral("true")));
+
+        if (cameras)
+            QVERIFY(m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, "demo-orvanto\n")
+                        .exitCode
+                == 0);
+        const CliResult other = m_cli.run({command});
+        QVERIFY2(other.exitCode == 0, qPrintable(describe(other)));
+        runTask(client.write(QStringLiteral("Parking Nord:isFullScreen"), QStringLiteral("true")));
+
+        QCOMPARE(runTask(client.read(QStringLiteral("cameras"))).has_value(), cameras);
+        QCOMPARE(m_cli.storedEntry(QStringLiteral("cameras")).has_value(), cameras);
+        QCOMPARE(m_cli.storedEntry(QStringLiteral("Parking Nord:isFullScreen")),
+            std::optional(QStringLiteral("true")));
+        // The sign-out removed the other entries too; a list kept them.
+        QCOMPARE(m_cli.storedEntry(QStringLiteral("Parking Nord:isMuted")).has_value(), cameras);
+    }
 };
 
 ORVANTO_TEST_MAIN(TestCliAccount)

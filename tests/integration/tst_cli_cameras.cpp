@@ -197,10 +197,9 @@ private Q_SLOTS:
         QTest::newRow("nowhere") << QStringLiteral("Chantier Est")
                                  << QStringLiteral("Non connectée") << QStringList{} << "error"
                                  << "error";
-        // The local answer wrote the address before the MAC address told otherwise.
+        // The local server answered, but its MAC address is not the camera's: no address.
         QTest::newRow("another MAC address")
-            << QStringLiteral("Silo") << QStringLiteral("Non connectée")
-            << QStringList{"127.0.10.13"} << "error"
+            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << QStringList{} << "error"
             << "error";
     }
 
@@ -236,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(result.outLines(),
             (QStringList{
                 QStringLiteral("Dépôt distant\tConnectée par internet\t127.0.20.11\terror\ttrue"),
-                QStringLiteral("Silo\tNon connectée\t127.0.10.13\terror\terror")}));
+                QStringLiteral("Silo\tNon connectée\t\terror\terror")}));
         // Only the cameras asked for were checked.
         for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
             const QString server = event.value(QStringLiteral("server")).toString();
@@ -406,6 +405,39 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.out.isEmpty());
         QVERIFY(result.err.startsWith(QStringLiteral("error: ")));
+    }
+
+    void peerTextIsPrintedEscaped()
+    {
+        // A title that would move the cursor (C1 CSI), overwrite the line and forge a column and a
+        // row.
+        const QString xml = QStringLiteral(
+            "<cameras><item><title>Evil&#x9B;2J&#13;&#9;x&#10;y&#x7F;</title><CamType>Korvel"
+            "</CamType><link/><camera_lan>127.0.1.1</camera_lan><camera_wan>127.0.2.1</camera_wan>"
+            "<mac>00408C1A2B3C</mac><web_port>80</web_port><commande_port>4001</commande_port>"
+            "<rtsp_port>554</rtsp_port><camera>1</camera><relais>Poussoir</relais></item>"
+            "</cameras>");
+        const Json answer = {{"success", true}, {"data", {{"camerasConfig", xml.toStdString()}}}};
+        m_sim->setSupportSiteFault(sim::Fault::withStatus(
+            200, QByteArray::fromStdString(answer.dump()), QStringLiteral("get-cameras-config")));
+
+        const CliResult text = m_cli.run({QStringLiteral("cameras")});
+        QVERIFY2(text.exitCode == 0, qPrintable(describe(text)));
+        QCOMPARE(text.out,
+            QStringLiteral("Evil\\u009b2J\\u000d\\u0009x\\u000ay\\u007f\tKorvel\tKorvel\t127.0.1.1"
+                           "\t127.0.2.1\n"));
+
+        const CliResult json = m_cli.run({QStringLiteral("cameras"), QStringLiteral("--json")});
+        QVERIFY2(json.exitCode == 0, qPrintable(describe(json)));
+        for (const QChar c : json.out)
+            QVERIFY(c.category() != QChar::Other_Control || c == QLatin1Char('\n'));
+        const Json list = Json::parse(json.out.toStdString());
+        QCOMPARE(QString::fromStdString(list.at(0).at("title").get<std::string>()),
+            QStringLiteral("Evil\u009b2J\r\tx\ny\u007f"));
+
+        // The next test programs' runs start from the site's own list again.
+        m_sim->clearFaults();
+        QCOMPARE(m_cli.run({QStringLiteral("cameras")}).exitCode, 0);
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <memory>
@@ -189,6 +191,30 @@ private Q_SLOTS:
             R"({"success":true,"data":{"camerasCredentials":{"login":"a",)"
             R"("password":"b"},"authCookie":{"name":"n","value":5},"customerId":"1"}})",
             signIn) << good << Failure::Malformed;
+        // A cookie that would end the header early or add one of its own.
+        const auto withCookie = [&signIn](const QByteArray &name, const QByteArray &value) {
+            QJsonObject cookie{
+                {"name", QString::fromUtf8(name)}, {"value", QString::fromUtf8(value)}};
+            const QJsonObject data{
+                {"camerasCredentials", QJsonObject{{"login", "a"}, {"password", "b"}}},
+                {"authCookie", cookie}, {"customerId", "1"}};
+            return sim::Fault::withStatus(200,
+                QJsonDocument(QJsonObject{{"success", true}, {"data", data}}).toJson(), signIn);
+        };
+        const std::pair<const char *, sim::Fault> cookies[] = {
+            {"cookie name empty", withCookie("", "v")},
+            {"cookie name with a space", withCookie("wp session", "v")},
+            {"cookie name with =", withCookie("wp=x", "v")},
+            {"cookie name with ;", withCookie("wp;x", "v")},
+            {"cookie name with a line break", withCookie("wp\r\nX-Evil", "v")},
+            {"cookie value with a space", withCookie("wp", "a b")},
+            {"cookie value with ;", withCookie("wp", "a; other=1")},
+            {"cookie value with CR LF", withCookie("wp", "a\r\nX-Evil: 1")},
+            {"cookie value with NUL", withCookie("wp", QByteArray("a\0b", 3))},
+            {"cookie value with DEL", withCookie("wp", "a\x7f")},
+        };
+        for (const auto &[name, fault] : cookies)
+            QTest::newRow(name) << fault << good << Failure::Malformed;
         QTest::newRow("nonce 500")
             << sim::Fault::withStatus(500, {}, nonce) << good << Failure::Transport;
         QTest::newRow("nonce 404")

@@ -71,9 +71,14 @@ public:
     /// What the child's store holds under `key` (file or vault), read afresh.
     std::optional<QString> storedEntry(const QString &key) const
     {
-        KeyValueStore store(m_dir.filePath(QStringLiteral("data/orvanto-plus/store.json")),
-            SecretStore(QStringLiteral("orvanto-plus")));
+        KeyValueStore store(storePath(), SecretStore(QStringLiteral("orvanto-plus")));
         return runTask(store.read(key));
+    }
+
+    /// The child's store file.
+    QString storePath() const
+    {
+        return m_dir.filePath(QStringLiteral("data/orvanto-plus/store.json"));
     }
 
 private:

@@ -7,14 +7,20 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
+#include <QLockFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -72,6 +78,29 @@ QStringList filesIn(const QString &path)
 {
     return QDir(path).entryList(QDir::Files | QDir::Hidden);
 }
+
+/// Runs `body` with files limited to `bytes`: a write past it fails as on a full disk (EFBIG,
+/// SIGXFSZ ignored).
+void withFileSizeLimit(rlim_t bytes, const std::function<void()> &body)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    try {
+        body();
+    } catch (...) {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        throw;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+}
+
+constexpr QFileDevice::Permissions kGroupOrOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+    | QFileDevice::ExeOther;
 
 } // namespace
 
@@ -171,6 +200,88 @@ private Q_SLOTS:
             QCOMPARE(runTask(KeyValueStore(path, vault).read(key)), std::nullopt);
     }
 
+    void aFailedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("roomForTheLock");
+        for (const char *operation : {"write a new key", "overwrite", "remove", "remove all"})
+            QTest::addRow("%s, no room at all", operation)
+                << QString::fromLatin1(operation) << false;
+        // Room for the lock file but not the store: the buffered write fails at its flush.
+        for (const char *operation : {"write a new key", "overwrite", "remove"})
+            QTest::addRow("%s, room for the lock only", operation)
+                << QString::fromLatin1(operation) << true;
+    }
+
+    void aFailedWriteKeepsTheOldFile()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, roomForTheLock);
+        QTemporaryDir dir;
+        qint64 limit = 0;
+        if (roomForTheLock) {
+            QLockFile probe(dir.filePath(QStringLiteral("probe.lock")));
+            QVERIFY(probe.lock());
+            limit = QFileInfo(dir.filePath(QStringLiteral("probe.lock"))).size() + 16;
+        }
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        KeyValueStore store(path, SecretStore(kService));
+        const QString copy
+            = QStringLiteral("[") + QString(200, QLatin1Char('c')) + QStringLiteral("]");
+        runTask(store.write(QStringLiteral("cameras"), copy));
+        runTask(store.write(QStringLiteral("Garden:isMuted"), QStringLiteral("true")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        std::exception_ptr failure;
+        withFileSizeLimit(rlim_t(limit), [&] {
+            if (operation == QLatin1String("write a new key"))
+                failure = failureOf(store.write(QStringLiteral("Garden:isFullScreen"), copy));
+            else if (operation == QLatin1String("overwrite"))
+                failure = failureOf(store.write(QStringLiteral("cameras"), copy + copy));
+            else if (operation == QLatin1String("remove"))
+                failure = failureOf(store.remove(QStringLiteral("Garden:isMuted")));
+            else
+                failure = failureOf(store.removeAll());
+        });
+
+        QVERIFY(failure);
+        QVERIFY_THROWS_EXCEPTION(OrvantoError, std::rethrow_exception(failure));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("store.json")});
+        KeyValueStore reopened(path, SecretStore(kService));
+        for (KeyValueStore *reader : {&store, &reopened}) {
+            QCOMPARE(runTask(reader->read(QStringLiteral("cameras"))), std::optional(copy));
+            QCOMPARE(runTask(reader->read(QStringLiteral("Garden:isMuted"))),
+                std::optional(QStringLiteral("true")));
+            QCOMPARE(runTask(reader->read(QStringLiteral("Garden:isFullScreen"))), std::nullopt);
+        }
+    }
+
+    void theFileIsTheOwnersOnly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{}");
+        file.close();
+        // As an earlier version or another program may have left it.
+        QVERIFY(file.setPermissions(
+            file.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        KeyValueStore store(path, SecretStore(kService));
+        runTask(store.write(QStringLiteral("cameras"), QStringLiteral("[]")));
+        QCOMPARE(QFileInfo(path).permissions() & kGroupOrOthers, QFileDevice::Permissions());
+        QTemporaryDir fresh;
+        const QString created = fresh.filePath(QStringLiteral("store.json"));
+        runTask(KeyValueStore(created, SecretStore(kService))
+                    .write(QStringLiteral("cameras"), QStringLiteral("[]")));
+        QCOMPARE(QFileInfo(created).permissions() & kGroupOrOthers, QFileDevice::Permissions());
+    }
+
     void unreadableFileIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -190,6 +301,11 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ReadOther));
+        // An older copy set aside before: only the newest is kept.
+        QFile older(path + QStringLiteral(".unreadable-20200101T000000000"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.close();
 
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("could not be read.*kept as")));
@@ -200,9 +316,11 @@ private Q_SLOTS:
         const QStringList aside
             = QDir(dir.path()).entryList({QStringLiteral("store.json.unreadable-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
+        QVERIFY(!older.exists());
         QFile kept(dir.filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);
+        QCOMPARE(kept.permissions() & kGroupOrOthers, QFileDevice::Permissions());
         QCOMPARE(
             runTask(
                 KeyValueStore(path, SecretStore(kService)).read(QStringLiteral("Garden:isMuted"))),

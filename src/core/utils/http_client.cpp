@@ -36,7 +36,7 @@ QNetworkAccessManager &threadManager()
     if (!managers.hasLocalData()) {
         auto *manager = new QNetworkAccessManager;
         manager->setCookieJar(new NoCookieJar(manager));
-        manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         managers.setLocalData(manager);
     }
     return *managers.localData();
@@ -78,9 +78,22 @@ QNetworkRequest makeRequest(const QUrl &url, const HttpClient::Headers &headers)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     return request;
+}
+
+/// The errors Qt derives from a status of 400 or more; any other error means the exchange itself
+/// failed, whatever status arrived first.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied
+               && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError
+            && error <= QNetworkReply::UnknownServerError);
 }
 
 } // namespace
@@ -102,12 +115,28 @@ HttpClient::HttpClient(std::optional<std::chrono::milliseconds> timeout, StatusF
 
 HttpClient HttpClient::withTimeouts()
 {
-    return HttpClient(kDefaultTimeout);
+    return HttpClient(kDefaultTimeout).withDeadline(kDefaultDeadline);
 }
 
 HttpClient HttpClient::acceptingAnyStatus() const
 {
-    return HttpClient(m_timeout, anyStatus);
+    HttpClient copy = *this;
+    copy.m_isAnswer = anyStatus;
+    return copy;
+}
+
+HttpClient HttpClient::withDeadline(std::chrono::milliseconds deadline) const
+{
+    HttpClient copy = *this;
+    copy.m_deadline = deadline;
+    return copy;
+}
+
+HttpClient HttpClient::withReplyLimit(qint64 bytes) const
+{
+    HttpClient copy = *this;
+    copy.m_replyLimit = bytes;
+    return copy;
 }
 
 bool HttpClient::isValidTarget(const QUrl &url)
@@ -134,50 +163,108 @@ void requireValidTarget(const QByteArray &method, const QUrl &url)
                 .arg(describeTarget(method, url)));
 }
 
-QCoro::Task<HttpResponse> awaitReply(QNetworkReply *rawReply, QByteArray method, QUrl url,
-    std::optional<std::chrono::milliseconds> timeout, HttpClient::StatusFilter isAnswer)
+/// A CR or LF would end the header early and let the rest forge headers or a request.
+void requireValidHeaders(
+    const QByteArray &method, const QUrl &url, const HttpClient::Headers &headers)
+{
+    for (const auto &[name, value] : headers) {
+        const auto breaks = [](const QByteArray &text) {
+            return text.contains('\r') || text.contains('\n') || text.contains('\0');
+        };
+        if (breaks(name) || breaks(value))
+            throw TransportError(QStringLiteral("%1: the header \"%2\" holds a line break or NUL; "
+                                                "nothing was sent")
+                                     .arg(describeTarget(method, url),
+                                         QString::fromLatin1(name.left(64)).simplified()));
+    }
+}
+
+QCoro::Task<HttpResponse> awaitReply(
+    QNetworkReply *rawReply, QByteArray method, QUrl url, HttpClient client)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
-    bool timedOut = false;
-    QTimer deadline;
-    if (timeout) {
-        deadline.setSingleShot(true);
-        deadline.setInterval(*timeout);
-        QObject::connect(&deadline, &QTimer::timeout, rawReply, [&timedOut, rawReply] {
-            timedOut = true;
-            // Queued: aborting finishes the reply, which resumes this coroutine, which owns the
-            // timer.
-            QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
-        });
-        const auto restart = [&deadline] { deadline.start(); };
-        QObject::connect(rawReply, &QNetworkReply::uploadProgress, &deadline, restart);
-        QObject::connect(rawReply, &QNetworkReply::downloadProgress, &deadline, restart);
-        QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &deadline, restart);
-        deadline.start();
+    // The context of every connection below: they end with this coroutine, before the reply.
+    const QObject scope;
+    enum class Abort { None, Inactive, Deadline, TooLarge };
+    Abort aborted = Abort::None;
+    const auto abort = [&aborted, rawReply](Abort reason) {
+        if (aborted != Abort::None)
+            return;
+        aborted = reason;
+        // Queued: aborting finishes the reply, which resumes this coroutine, which owns the
+        // timers and this lambda.
+        QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+
+    QTimer inactivity;
+    if (client.timeout()) {
+        inactivity.setSingleShot(true);
+        inactivity.setInterval(*client.timeout());
+        QObject::connect(
+            &inactivity, &QTimer::timeout, &scope, [&abort] { abort(Abort::Inactive); });
+        const auto restart = [&inactivity] { inactivity.start(); };
+        QObject::connect(rawReply, &QNetworkReply::uploadProgress, &scope, restart);
+        QObject::connect(rawReply, &QNetworkReply::downloadProgress, &scope, restart);
+        QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &scope, restart);
+        inactivity.start();
     }
+    QTimer deadline;
+    if (client.deadline()) {
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &scope, [&abort] { abort(Abort::Deadline); });
+        deadline.start(*client.deadline());
+    }
+    // The announced length and what the reply holds (decompressed, when it was compressed).
+    const qint64 limit = client.replyLimit();
+    const auto checkSize = [&abort, rawReply, limit] {
+        bool announced = false;
+        const qint64 length
+            = rawReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if ((announced && length > limit) || rawReply->bytesAvailable() > limit)
+            abort(Abort::TooLarge);
+    };
+    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &scope, checkSize);
+    QObject::connect(rawReply, &QNetworkReply::readyRead, &scope, checkSize);
+    QObject::connect(rawReply, &QNetworkReply::downloadProgress, &scope,
+        [&abort, limit](qint64 received, qint64) {
+            if (received > limit)
+                abort(Abort::TooLarge);
+        });
 
     co_await reply.get();
+    inactivity.stop();
     deadline.stop();
+
+    const QString target = describeTarget(method, url);
+    switch (aborted) {
+    case Abort::Inactive:
+        throw TransportError(
+            QStringLiteral("%1: no answer within %2 ms").arg(target).arg(client.timeout()->count()),
+            true);
+    case Abort::Deadline:
+        throw TransportError(QStringLiteral("%1: no complete answer within %2 ms")
+                                 .arg(target)
+                                 .arg(client.deadline()->count()),
+            true);
+    case Abort::TooLarge:
+        throw TransportError(
+            QStringLiteral("%1: the answer is larger than %2 bytes").arg(target).arg(limit));
+    case Abort::None:
+        break;
+    }
 
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut && error == QNetworkReply::OperationCanceledError)
-        throw TransportError(QStringLiteral("%1: no answer within %2 ms")
-                                 .arg(describeTarget(method, url))
-                                 .arg(timeout->count()),
-            true);
-    // Errors below 200 are network and proxy failures: even with a status the body is incomplete.
-    if ((error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        || !status.isValid())
-        throw TransportError(
-            QStringLiteral("%1: %2").arg(describeTarget(method, url), reply->errorString()));
+    // A body cut short is no answer, whatever status came first.
+    if (!status.isValid()
+        || (error != QNetworkReply::NoError && !(status.toInt() >= 400 && isStatusError(error))))
+        throw TransportError(QStringLiteral("%1: %2").arg(target, reply->errorString()));
 
     HttpResponse response;
     response.status = status.toInt();
-    if (!isAnswer(response.status))
-        throw TransportError(QStringLiteral("%1: unexpected HTTP status %2")
-                                 .arg(describeTarget(method, url))
-                                 .arg(response.status));
+    if (!client.isAnswer(response.status))
+        throw TransportError(
+            QStringLiteral("%1: unexpected HTTP status %2").arg(target).arg(response.status));
     response.headers = reply->rawHeaderPairs();
     response.body = reply->readAll();
     co_return response;
@@ -189,8 +276,9 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, Headers headers) const
 {
     const QByteArray method("GET");
     requireValidTarget(method, url);
+    requireValidHeaders(method, url, headers);
     QNetworkReply *reply = threadManager().get(makeRequest(url, headers));
-    co_return co_await awaitReply(reply, method, url, m_timeout, m_isAnswer);
+    co_return co_await awaitReply(reply, method, url, *this);
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(
@@ -198,10 +286,11 @@ QCoro::Task<HttpResponse> HttpClient::post(
 {
     const QByteArray method("POST");
     requireValidTarget(method, url);
+    requireValidHeaders(method, url, headers);
     QNetworkRequest request = makeRequest(url, headers);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = threadManager().post(request, body);
-    co_return co_await awaitReply(reply, method, url, m_timeout, m_isAnswer);
+    co_return co_await awaitReply(reply, method, url, *this);
 }
 
 QCoro::Task<HttpResponse> HttpClient::postMultipart(
@@ -209,6 +298,7 @@ QCoro::Task<HttpResponse> HttpClient::postMultipart(
 {
     const QByteArray method("POST");
     requireValidTarget(method, url);
+    requireValidHeaders(method, url, headers);
     auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;
@@ -221,5 +311,5 @@ QCoro::Task<HttpResponse> HttpClient::postMultipart(
     }
     QNetworkReply *reply = threadManager().post(makeRequest(url, headers), multiPart);
     multiPart->setParent(reply);
-    co_return co_await awaitReply(reply, method, url, m_timeout, m_isAnswer);
+    co_return co_await awaitReply(reply, method, url, *this);
 }

@@ -31,14 +31,20 @@ struct HttpResponse
 /// - time-out: none, or an inactivity deadline that covers connecting, sending and receiving
 ///   (it restarts whenever bytes move); when it fires the request is aborted and the failure is a
 ///   TransportError whose timedOut() is true;
+/// - deadline: none, or a total time for the whole exchange, whatever moves; it fails the same
+///   way, so that a peer sending one byte a second cannot hold a request open;
+/// - reply limit: the largest body taken; a longer one (announced or received) is aborted and is
+///   a TransportError;
 /// - which statuses count as answers (by default 200 to 299); another status is a TransportError.
 ///
-/// A reply that carries an HTTP status is an answer; no connection, a refused or reset
-/// connection, a TLS failure or a time-out is a TransportError (it carries no status). URLs must
-/// be built with QUrl setters; a URL whose host is not a valid host name or IP address is refused
-/// with a TransportError before anything is sent. No cookie is ever stored or sent on its own:
-/// callers that need one pass a "Cookie" header. Redirects are followed unless they lead from
-/// https to http. Usable from any thread with an event loop; operations are coroutines.
+/// A reply that carries an HTTP status and whose body arrived whole is an answer; no connection,
+/// a refused or reset connection, a body cut short, a TLS failure or a time-out is a
+/// TransportError (it carries no status). URLs must be built with QUrl setters; a URL whose host
+/// is not a valid host name or IP address, or a header value with CR, LF or NUL, is refused with a
+/// TransportError before anything is sent. No cookie is ever stored or sent on its own: callers
+/// that need one pass a "Cookie" header. Redirects are never followed: a 3xx is an answer like any
+/// other status, so that a peer cannot send our headers and form to another host. Usable from any
+/// thread with an event loop; operations are coroutines.
 class HttpClient
 {
 public:
@@ -48,14 +54,17 @@ public:
     using StatusFilter = std::function<bool(int status)>;
 
     static constexpr std::chrono::milliseconds kDefaultTimeout{2000};
+    static constexpr std::chrono::milliseconds kDefaultDeadline{10000};
+    /// Enough for any answer of a camera's server or of the sign-in.
+    static constexpr qint64 kDefaultReplyLimit = 256 * 1024;
 
-    /// No time-out; statuses 200 to 299 are answers.
+    /// No time-out, no deadline, the default reply limit; statuses 200 to 299 are answers.
     HttpClient() = default;
     explicit HttpClient(
         std::optional<std::chrono::milliseconds> timeout, StatusFilter isAnswer = isSuccess);
 
     /// The client of every request to the support site and to the camera servers: 2-second
-    /// time-outs; statuses 200 to 299 are answers.
+    /// time-outs, a 10-second deadline, the default reply limit; statuses 200 to 299 are answers.
     static HttpClient withTimeouts();
 
     static bool isSuccess(int status) { return status >= 200 && status <= 299; }
@@ -63,8 +72,15 @@ public:
 
     /// A copy of this client that takes every status as an answer.
     HttpClient acceptingAnyStatus() const;
+    /// A copy of this client with that total deadline.
+    HttpClient withDeadline(std::chrono::milliseconds deadline) const;
+    /// A copy of this client that takes bodies of at most `bytes` bytes.
+    HttpClient withReplyLimit(qint64 bytes) const;
 
     std::optional<std::chrono::milliseconds> timeout() const { return m_timeout; }
+    std::optional<std::chrono::milliseconds> deadline() const { return m_deadline; }
+    qint64 replyLimit() const { return m_replyLimit; }
+    bool isAnswer(int status) const { return m_isAnswer(status); }
 
     QCoro::Task<HttpResponse> get(QUrl url, Headers headers = {}) const;
     /// POST with a text body; `contentType` is sent as the Content-Type header.
@@ -79,5 +95,7 @@ public:
 
 private:
     std::optional<std::chrono::milliseconds> m_timeout;
+    std::optional<std::chrono::milliseconds> m_deadline;
+    qint64 m_replyLimit = kDefaultReplyLimit;
     StatusFilter m_isAnswer = isSuccess;
 };

@@ -47,32 +47,66 @@ void CameraViewModel::update(const CameraState::Changes &changes)
     Q_EMIT stateChanged();
 }
 
+bool CameraViewModel::claim(CheckOrder &checks, quint64 order)
+{
+    if (order < checks.written)
+        return false;
+    checks.written = order;
+    return true;
+}
+
+void CameraViewModel::failCheck(CheckOrder &checks, quint64 order, bool local)
+{
+    if (!claim(checks, order))
+        return;
+    const Camera &camera = *m_state->camera;
+    const QString failed = local ? camera.lan() : camera.wan();
+    const QString other = local ? camera.wan() : camera.lan();
+    const bool otherPassed
+        = local ? m_state->remoteConnection.hasValue() : m_state->localConnection.hasValue();
+    // The address in use must be one whose latest check passed.
+    std::optional<QString> ip = m_state->ip;
+    if (ip == failed && otherPassed)
+        ip = other;
+    if (local)
+        update({.ip = ip, .localConnection = connectionFailed()});
+    else
+        update({.ip = ip, .remoteConnection = connectionFailed()});
+}
+
 QCoro::Task<> CameraViewModel::checkLocalConnection(UserState user)
 {
     // The camera outlives every state and this task keeps it alive across the waits.
     const std::shared_ptr<Camera> camera = m_state->camera;
+    // A slow check that ends after a newer one writes nothing.
+    const quint64 order = ++m_localChecks.started;
     if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
-        update({.localConnection = connectionFailed()});
+        failCheck(m_localChecks, order, true);
         co_return;
     }
     try {
         co_await CameraRepository(m_store).localConnectionCheck(*camera);
-        // Shown at once, before the MAC address is known.
-        update({.ip = camera->lan(), .localConnection = LoadState<bool>::ofValue(true)});
+        // Shown at once, before the MAC address is known; the address only once it matches.
+        if (claim(m_localChecks, order))
+            update({.localConnection = LoadState<bool>::ofValue(true)});
         const QString mac = co_await CameraRepository(m_store).getMacAddress(
             camera->lan(), camera->webPort(), camera->type(), user);
         if (mac != camera->mac())
             throw OrvantoError(QStringLiteral("Mac address mismatch"));
     } catch (...) {
-        update({.localConnection = connectionFailed()});
+        failCheck(m_localChecks, order, true);
+        co_return;
     }
+    if (claim(m_localChecks, order))
+        update({.ip = camera->lan(), .localConnection = LoadState<bool>::ofValue(true)});
 }
 
 QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
+    const quint64 order = ++m_remoteChecks.started;
     if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
-        update({.remoteConnection = connectionFailed()});
+        failCheck(m_remoteChecks, order, false);
         co_return;
     }
     try {
@@ -82,10 +116,11 @@ QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
         if (mac != camera->mac())
             throw OrvantoError(QStringLiteral("Mac address mismatch"));
     } catch (...) {
-        update({.remoteConnection = connectionFailed()});
+        failCheck(m_remoteChecks, order, false);
         co_return;
     }
-    update({.ip = camera->wan(), .remoteConnection = LoadState<bool>::ofValue(true)});
+    if (claim(m_remoteChecks, order))
+        update({.ip = camera->wan(), .remoteConnection = LoadState<bool>::ofValue(true)});
 }
 
 AxisRelayCamera &CameraViewModel::requireRelays() const

@@ -28,9 +28,12 @@ public:
     const std::shared_ptr<const CameraState> &state() const { return m_state; }
 
     /// Asks the camera's server at its lan, then compares its MAC address. Never fails: the
-    /// outcome goes into localConnection; ip becomes the lan as soon as the server answers.
+    /// outcome goes into localConnection (true as soon as the server answers); ip becomes the lan
+    /// only once the MAC address has matched. A check that ends after a newer one of its kind
+    /// has written its outcome writes nothing. When a check fails while ip holds its address and
+    /// the other check's latest outcome is true, ip becomes the other address.
     QCoro::Task<> checkLocalConnection(UserState user);
-    /// The same at the wan; ip becomes the wan only once the MAC address has matched.
+    /// The same at the wan; remoteConnection too is written only once the MAC address matched.
     QCoro::Task<> checkRemoteConnection(UserState user);
 
     /// Reads one relay (numbered from 0, before the server's offset) into relays.
@@ -58,9 +61,20 @@ private:
     /// not the server took it.
     QCoro::Task<> relayOn(int index);
     QCoro::Task<> relayOff(int index);
+    /// Checks of one kind, numbered in the order they started.
+    struct CheckOrder
+    {
+        quint64 started = 0;
+        quint64 written = 0;
+    };
+    /// Whether check `order` may write: no newer check of its kind has written yet.
+    static bool claim(CheckOrder &checks, quint64 order);
+    void failCheck(CheckOrder &checks, quint64 order, bool local);
     void update(const CameraState::Changes &changes);
     AxisRelayCamera &requireRelays() const;
 
     std::shared_ptr<const CameraState> m_state;
+    CheckOrder m_localChecks;
+    CheckOrder m_remoteChecks;
     KeyValueStore &m_store;
 };

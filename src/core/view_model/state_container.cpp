@@ -17,7 +17,7 @@ UserViewModel *StateContainer::userViewModel()
 std::shared_ptr<CamerasRepository> StateContainer::camerasRepository()
 {
     if (!m_camerasRepository)
-        m_camerasRepository = std::make_shared<CamerasRepository>(HttpClient::withTimeouts());
+        m_camerasRepository = std::make_shared<CamerasRepository>();
     return m_camerasRepository;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <limits>
@@ -131,7 +132,22 @@ struct OpenItem
     qsizetype childStart = 0;
 };
 
+QCoro::Task<bool> isStillSignedIn(KeyValueStore &store, QString cookie)
+{
+    try {
+        co_return co_await getAuthCookie(store) == cookie;
+    } catch (...) {
+        co_return false;
+    }
+}
+
 } // namespace
+
+HttpClient CamerasRepository::configurationClient()
+{
+    using namespace std::chrono_literals;
+    return HttpClient::withTimeouts().withReplyLimit(8 * 1024 * 1024).withDeadline(30s);
+}
 
 CamerasRepository::CamerasRepository(HttpClient client)
     : m_client(std::move(client))
@@ -156,10 +172,13 @@ QCoro::Task<CameraList> CamerasRepository::fetchCameras()
     std::exception_ptr failure;
     try {
         CameraList cameras = co_await fetchFreshCameras(std::move(url), cookie);
-        nlohmann::ordered_json copy = nlohmann::ordered_json::array();
-        for (const auto &camera : cameras)
-            copy.push_back(camera->toJson());
-        fireAndForget(store.write(kCamerasKey, QString::fromStdString(copy.dump())));
+        // A sign-out while the answer was on its way must not get this account's copy back.
+        if (co_await isStillSignedIn(store, cookie)) {
+            nlohmann::ordered_json copy = nlohmann::ordered_json::array();
+            for (const auto &camera : cameras)
+                copy.push_back(camera->toJson());
+            fireAndForget(store.write(kCamerasKey, QString::fromStdString(copy.dump())));
+        }
         co_return cameras;
     } catch (...) {
         failure = std::current_exception();
@@ -261,8 +280,19 @@ CameraList CamerasRepository::camerasFromXml(const QString &xml)
             break;
         }
         case QXmlStreamReader::Characters:
-            if (capturing > 0)
+            if (capturing > 0) {
+                // An internal entity repeated many times can expand a small answer into gigabytes.
+                // The outermost field being read starts the buffer, so it is the longest.
+                if (text.size() + reader.text().size() > kFieldTextLimit) {
+                    const auto outer = std::find_if(open.begin(), open.end(),
+                        [](const OpenItem &item) { return item.child >= 0; });
+                    throw FormatError(QStringLiteral("A \"%1\" of the cameras configuration is "
+                                                     "longer than %2 characters")
+                                          .arg(kChildNames[outer->child])
+                                          .arg(kFieldTextLimit));
+                }
                 text.append(reader.text());
+            }
             break;
         case QXmlStreamReader::DTD:
             // The reader never loads external entities and would leave their text out silently.

@@ -29,9 +29,15 @@ class CamerasRepository
 public:
     /// Against the support site of the current settings and the process's store, both read at
     /// each fetch.
-    explicit CamerasRepository(HttpClient client = HttpClient::withTimeouts());
+    explicit CamerasRepository(HttpClient client = configurationClient());
     CamerasRepository(
-        QUrl supportSite, KeyValueStore &store, HttpClient client = HttpClient::withTimeouts());
+        QUrl supportSite, KeyValueStore &store, HttpClient client = configurationClient());
+
+    /// The 2-second time-outs of every support-site request, with room for a large site's
+    /// configuration: 8 MiB within 30 seconds.
+    static HttpClient configurationClient();
+    /// The longest text a field of the configuration may hold once its entities are expanded.
+    static constexpr qsizetype kFieldTextLimit = 4096;
 
     QCoro::Task<CameraList> fetchCameras();
 

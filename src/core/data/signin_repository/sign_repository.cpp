@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "utils/json.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -15,6 +16,31 @@ const QString kHelpdeskCredentialsKey = QStringLiteral("helpdeskCredentials");
 QString stringAt(const nlohmann::ordered_json &object, const char *key)
 {
     return json::requireString(object, key);
+}
+
+bool isTokenCharacter(QChar c)
+{
+    static const QString separators = QStringLiteral("!#$%&'*+-.^_`|~");
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
+        || separators.contains(c);
+}
+
+/// "name=value" as sent in the Cookie header. The site's answer must not be able to end the
+/// header or add a cookie or header of its own.
+QString cookieOf(const nlohmann::ordered_json &cookie)
+{
+    const QString name = stringAt(cookie, "name");
+    const QString value = stringAt(cookie, "value");
+    if (name.isEmpty() || !std::all_of(name.begin(), name.end(), isTokenCharacter))
+        throw FormatError(QStringLiteral("The sign-in cookie's name is not a token"));
+    const bool clean = std::none_of(value.begin(), value.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.isSpace() || c == QLatin1Char(';');
+    });
+    if (!clean)
+        throw FormatError(QStringLiteral(
+            "The sign-in cookie's value holds a control character, a space or \";\""));
+    return name + QLatin1Char('=') + value;
 }
 } // namespace
 
@@ -88,8 +114,7 @@ QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(
     const auto &cookie = json::require(data, "authCookie");
     SignedIn records{
         Credentials{stringAt(cameras, "login"), stringAt(cameras, "password")},
-        HelpdeskCredentials{stringAt(cookie, "name") + QLatin1Char('=') + stringAt(cookie, "value"),
-            stringAt(data, "customerId"), login},
+        HelpdeskCredentials{cookieOf(cookie), stringAt(data, "customerId"), login},
     };
     co_return records;
 }

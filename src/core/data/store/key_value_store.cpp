@@ -9,12 +9,17 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <QCoro/QCoroSignal>
 
 #include <exception>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 /// One vault read that several readers wait for.
 class SharedSecretRead : public QObject
@@ -32,7 +37,28 @@ Q_SIGNALS:
 namespace {
 const QString kCredentials = QStringLiteral("credentials");
 const QString kHelpdeskCredentials = QStringLiteral("helpdeskCredentials");
+const QString kAsideMarker = QStringLiteral(".unreadable-");
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// Another process holds the lock only for one small write.
+constexpr int kLockWaitMs = 5000;
 } // namespace
+
+KeyValueStore::FileStamp KeyValueStore::stampOf(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {true, qint64(status.st_size),
+        qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+        quint64(status.st_ino)};
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return {true, info.size(), info.lastModified().toMSecsSinceEpoch(), 0};
+#endif
+}
 
 KeyValueStore::KeyValueStore(QString filePath, SecretStore secrets)
     : m_filePath(std::move(filePath))
@@ -59,9 +85,19 @@ bool KeyValueStore::isSecretKey(const QString &key)
 
 void KeyValueStore::setAside(const QString &reason)
 {
-    const QString aside = m_filePath + QStringLiteral(".unreadable-")
+    const QString aside = m_filePath + kAsideMarker
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
     if (QFile::rename(m_filePath, aside)) {
+        QFile::setPermissions(aside, kOwnerOnly);
+        // One copy is enough to recover from; older ones would pile up.
+        const QFileInfo info(m_filePath);
+        QDir dir = info.absoluteDir();
+        const QStringList older
+            = dir.entryList({info.fileName() + kAsideMarker + QLatin1Char('*')}, QDir::Files);
+        for (const QString &name : older) {
+            if (dir.filePath(name) != aside)
+                dir.remove(name);
+        }
         qCWarning(lcStore).noquote()
             << "The store file" << m_filePath << "could not be read (" << reason << "); kept as"
             << aside << "and starting with an empty store";
@@ -73,11 +109,20 @@ void KeyValueStore::setAside(const QString &reason)
                                  << "; it is left untouched and nothing will be written";
 }
 
-void KeyValueStore::ensureLoaded()
+void KeyValueStore::refresh()
 {
-    if (m_loaded)
+    const FileStamp stamp = stampOf(m_filePath);
+    if (m_loaded && stamp == m_stamp)
         return;
     m_loaded = true;
+    m_blocked.clear();
+    m_values.clear();
+    load();
+    m_stamp = stampOf(m_filePath);
+}
+
+void KeyValueStore::load()
+{
     QFile file(m_filePath);
     if (!file.exists())
         return;
@@ -107,6 +152,34 @@ void KeyValueStore::ensureLoaded()
     m_values = std::move(values);
 }
 
+void KeyValueStore::change(const std::function<void(QMap<QString, QString> &)> &edit, bool always)
+{
+    const QFileInfo info(m_filePath);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw OrvantoError(
+            QStringLiteral("Could not create the store directory %1").arg(info.absolutePath()));
+    // Another process (the client, orvanto-cli) may have changed the file since it was read: the
+    // change applies to the file as it is now, and no other writer runs meanwhile.
+    QLockFile lock(m_filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            throw OrvantoError(
+                QStringLiteral("The store file %1 is locked by another program").arg(m_filePath));
+        throw OrvantoError(
+            QStringLiteral("Could not write the lock file of the store file %1; it is left as it "
+                           "was")
+                .arg(m_filePath));
+    }
+    refresh();
+    QMap<QString, QString> values = m_values;
+    edit(values);
+    if (!always && values == m_values)
+        return;
+    save(values);
+    m_values = std::move(values);
+    m_stamp = stampOf(m_filePath);
+}
+
 void KeyValueStore::save(const QMap<QString, QString> &values)
 {
     if (!m_blocked.isEmpty())
@@ -115,18 +188,25 @@ void KeyValueStore::save(const QMap<QString, QString> &values)
     for (auto it = values.begin(); it != values.end(); ++it)
         object.insert(it.key(), it.value());
 
-    const QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath()))
-        throw OrvantoError(
-            QStringLiteral("Could not create the store directory %1").arg(info.absolutePath()));
     // QSaveFile writes a temporary file, syncs it and renames it over the old one.
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         throw OrvantoError(QStringLiteral("Could not write the store file %1: %2")
                                .arg(m_filePath, file.errorString()));
+    file.setPermissions(kOwnerOnly);
     const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    if (file.write(data) != data.size() || !file.commit())
-        throw OrvantoError(QStringLiteral("Could not write the store file %1: %2")
+    // commit() reports success after a failed buffered write (a full disk, a file-size limit)
+    // and would put an empty file in place of the old one.
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw OrvantoError(QStringLiteral("Could not write the store file %1 (%2); it is left as "
+                                          "it was")
+                               .arg(m_filePath, reason));
+    }
+    if (!file.commit())
+        throw OrvantoError(QStringLiteral("Could not write the store file %1 (%2); it is left as "
+                                          "it was")
                                .arg(m_filePath, file.errorString()));
 }
 
@@ -134,7 +214,7 @@ QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key)
 {
     if (isSecretKey(key))
         co_return co_await readSecret(std::move(key));
-    ensureLoaded();
+    refresh();
     const auto it = m_values.constFind(key);
     if (it == m_values.cend())
         co_return std::nullopt;
@@ -177,11 +257,7 @@ QCoro::Task<> KeyValueStore::write(QString key, QString value)
         co_await m_secrets.write(key, value);
         co_return;
     }
-    ensureLoaded();
-    QMap<QString, QString> values = m_values;
-    values.insert(key, value);
-    save(values);
-    m_values = std::move(values);
+    change([&](QMap<QString, QString> &values) { values.insert(key, value); });
 }
 
 QCoro::Task<> KeyValueStore::remove(QString key)
@@ -191,13 +267,7 @@ QCoro::Task<> KeyValueStore::remove(QString key)
         co_await m_secrets.remove(key);
         co_return;
     }
-    ensureLoaded();
-    if (!m_values.contains(key))
-        co_return;
-    QMap<QString, QString> values = m_values;
-    values.remove(key);
-    save(values);
-    m_values = std::move(values);
+    change([&](QMap<QString, QString> &values) { values.remove(key); });
 }
 
 QCoro::Task<> KeyValueStore::removeAll()
@@ -205,9 +275,7 @@ QCoro::Task<> KeyValueStore::removeAll()
     // Each part is attempted even when another fails, so a sign-out removes all it can.
     std::exception_ptr failure;
     try {
-        ensureLoaded();
-        save({});
-        m_values.clear();
+        change([](QMap<QString, QString> &values) { values.clear(); }, true);
     } catch (...) {
         failure = std::current_exception();
     }

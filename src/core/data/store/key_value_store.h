@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,11 +17,17 @@ class SharedSecretRead;
 /// The program's persistent key-value store of texts, one per operating-system user.
 ///
 /// Plain entries live in one JSON file (an object of texts), "store.json" in the user's data
-/// directory, rewritten atomically on every write (a crash leaves the old or the new file, never
-/// a torn one). Keys are only JSON members, never file names. The two secret entries,
-/// "credentials" and "helpdeskCredentials", live only in the credential vault (SecretStore),
-/// never in the file. A file that cannot be read is moved aside ("store.json.unreadable-<time>")
-/// with a warning and the store starts empty.
+/// directory, readable by its owner only, rewritten atomically on every write (a crash, a full
+/// disk or a file-size limit leaves the old or the new file, never a torn or empty one; a failed
+/// write throws and changes nothing). Keys are only JSON members, never file names. The two
+/// secret entries, "credentials" and "helpdeskCredentials", live only in the credential vault
+/// (SecretStore), never in the file. A file that cannot be read is moved aside
+/// ("store.json.unreadable-<time>", owner-only, replacing any older one) with a warning and the
+/// store starts empty.
+///
+/// Several processes share the file (the client and orvanto-cli): it is read again whenever it
+/// changed, and every change is made under a lock file ("store.json.lock") to the file as it is
+/// at that moment, so one process never writes back what another removed.
 ///
 /// Loaded on first use; every caller of the process shares `instance()`. Failures throw
 /// OrvantoError.
@@ -51,14 +58,31 @@ public:
     QCoro::Task<> removeAll();
 
 private:
+    /// One version of the file: every save renames a new file over it.
+    struct FileStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modified = 0;
+        quint64 id = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp stampOf(const QString &path);
+
     QCoro::Task<std::optional<QString>> readSecret(QString key);
-    void ensureLoaded();
+    /// Loads the file unless the version loaded is still the one on disk.
+    void refresh();
+    void load();
+    /// Under the lock, applies `edit` to the entries on disk and saves them when they changed
+    /// (or `always`).
+    void change(const std::function<void(QMap<QString, QString> &)> &edit, bool always = false);
     void save(const QMap<QString, QString> &values);
     void setAside(const QString &reason);
 
     QString m_filePath;
     SecretStore m_secrets;
     bool m_loaded = false;
+    FileStamp m_stamp;
     /// Set when an unreadable file could not be moved aside: it must not be overwritten.
     QString m_blocked;
     QMap<QString, QString> m_values;
