@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "control_session.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -18,6 +20,7 @@ struct CommandInfo
     bool json;
     bool index;
     bool reveal;
+    QString (*details)() = nullptr; // appended to the description
 };
 
 constexpr CommandInfo kCommands[] = {
@@ -36,12 +39,10 @@ constexpr CommandInfo kCommands[] = {
         "TITLE: only the cameras of these titles.", 0, -1, true, false, false},
     {"control", "control TITLE",
         "Opens the camera as a tap on its card would, then runs one operation per line of standard "
-        "input: on, off, panLeft, panRight, tiltUp, tiltDown, zoomPlus, zoomMinus, forward, "
-        "backward, stop, lightOn, lightOff, auto, stopCommandLoop, goToPreset N, setPreset N "
-        "(N from 0 to 6), toggleRelay N, checkRelay N (N 0 or 1), restartServer, wait MS. Leaves "
-        "the camera "
-        "as its view does at the end of the input.",
-        "TITLE: the camera's title, as the cameras command lists it.", 1, 1, false, true, false},
+        "input, printing \"ok\" or \"error: \" and the reason for each. Leaves the camera as its "
+        "view does at the end of the input.\n\nOperations:\n",
+        "TITLE: the camera's title, as the cameras command lists it.", 1, 1, false, true, false,
+        &ControlSession::operationsHelp},
     {"url", "url TITLE [low|medium|high|extreme]",
         "Prints the camera's video stream address at that quality (by default the stored one), "
         "its password masked.",
@@ -124,7 +125,8 @@ void CommandLine::parse(const QStringList &arguments)
     if (leading.size() > 1 && leading.last() == QLatin1String("--"))
         leading.removeLast();
     QCommandLineParser parser;
-    parser.setApplicationDescription(QLatin1String(info->description));
+    parser.setApplicationDescription(
+        QLatin1String(info->description) + (info->details ? info->details() : QString()));
     const QCommandLineOption commandHelp = parser.addHelpOption();
     Settings::addOptions(parser);
     const QCommandLineOption json(

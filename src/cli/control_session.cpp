@@ -13,12 +13,14 @@
 #include "model/camera_features/zoomable_camera.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
+#include "view_model/controls/motion_controls.h"
 #include "view_model/user_view_model.h"
 
 #include <QRegularExpression>
 
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -26,6 +28,18 @@
 namespace {
 
 constexpr int kPresetCount = 7;
+constexpr int kLongestWait = 24 * 3600 * 1000;
+// The operations whose buttons hold and tap press.
+const char *const kMotionOperations[]
+    = {"panLeft", "panRight", "tiltUp", "tiltDown", "zoomPlus", "zoomMinus", "forward", "backward"};
+
+QString motionOperationsText()
+{
+    QStringList names;
+    for (const char *name : kMotionOperations)
+        names << QLatin1String(name);
+    return names.join(QStringLiteral(", "));
+}
 constexpr int kRelayCount = 2;
 // Longer than the one second a push-button relay stays on.
 constexpr std::chrono::milliseconds kRelaySettle{1500};
@@ -38,38 +52,19 @@ template<typename Capability> Capability &require(Camera &camera)
     return *capability;
 }
 
-int numberArgument(const QString &name, const QStringList &arguments, int first, int last)
-{
-    bool ok = false;
-    const int value = arguments.size() == 1 ? arguments.first().toInt(&ok) : 0;
-    if (!ok || value < first || value > last) {
-        throw OrvantoError(
-            QStringLiteral("%1 takes one number from %2 to %3").arg(name).arg(first).arg(last));
-    }
-    return value;
-}
-
-void requireNoArgument(const QString &name, const QStringList &arguments)
-{
-    if (!arguments.isEmpty())
-        throw OrvantoError(QStringLiteral("%1 takes no argument").arg(name));
-}
-
 } // namespace
-
-QCoro::Task<> settleDetachedTasks(std::chrono::milliseconds limit)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (runningDetachedTasks() > 0 && !elapsed.hasExpired(limit.count()))
-        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-}
 
 ControlSession::ControlSession(Console &console, CameraViewModel *viewModel, UserViewModel *user)
     : m_console(console)
     , m_viewModel(viewModel)
     , m_user(user)
+    , m_controls(std::make_unique<MotionControls>(viewModel->state()->camera))
 {
+}
+
+ControlSession::~ControlSession()
+{
+    m_controls->releaseAll();
 }
 
 QCoro::Task<bool> ControlSession::run(QString line)
@@ -94,76 +89,171 @@ QCoro::Task<bool> ControlSession::run(QString line)
     co_return true;
 }
 
-QCoro::Task<> ControlSession::perform(QString name, QStringList arguments)
+const std::vector<ControlSession::Operation> &ControlSession::operations()
+{
+    using K = ArgumentKind;
+    using S = ControlSession;
+    using A = Arguments;
+    static const std::vector<Operation> table{
+        {"on", "", K::none, 0, 0, "switch the camera on",
+            [](S &, Camera &c, A) { return require<OnOffCamera>(c).on(); }},
+        {"off", "", K::none, 0, 0, "switch the camera off",
+            [](S &, Camera &c, A) { return require<OnOffCamera>(c).off(); }},
+        {"panLeft", "", K::none, 0, 0, "send one pan to the left",
+            [](S &, Camera &c, A) { return require<JoystickCamera>(c).panLeft(); }},
+        {"panRight", "", K::none, 0, 0, "send one pan to the right",
+            [](S &, Camera &c, A) { return require<JoystickCamera>(c).panRight(); }},
+        {"tiltUp", "", K::none, 0, 0, "send one tilt up",
+            [](S &, Camera &c, A) { return require<JoystickCamera>(c).tiltUp(); }},
+        {"tiltDown", "", K::none, 0, 0, "send one tilt down",
+            [](S &, Camera &c, A) { return require<JoystickCamera>(c).tiltDown(); }},
+        {"zoomPlus", "", K::none, 0, 0, "send one zoom in",
+            [](S &, Camera &c, A) { return require<ZoomableCamera>(c).zoomPlus(); }},
+        {"zoomMinus", "", K::none, 0, 0, "send one zoom out",
+            [](S &, Camera &c, A) { return require<ZoomableCamera>(c).zoomMinus(); }},
+        {"forward", "", K::none, 0, 0, "move forward along the rail",
+            [](S &, Camera &c, A) { return require<RailCamera>(c).forward(); }},
+        {"backward", "", K::none, 0, 0, "move backward along the rail",
+            [](S &, Camera &c, A) { return require<RailCamera>(c).backward(); }},
+        {"stop", "", K::none, 0, 0, "stop on the rail",
+            [](S &, Camera &c, A) { return require<RailCamera>(c).stop(); }},
+        {"lightOn", "", K::none, 0, 0, "switch the light on",
+            [](S &, Camera &c, A) { return require<LightCamera>(c).lightOn(); }},
+        {"lightOff", "", K::none, 0, 0, "switch the light off",
+            [](S &, Camera &c, A) { return require<LightCamera>(c).lightOff(); }},
+        {"auto", "", K::none, 0, 0, "send the automatic-mode command",
+            [](S &, Camera &c, A) { return require<AutoCamera>(c).autoMode(); }},
+        {"stopCommandLoop", "", K::none, 0, 0, "end a movement that goes on by itself",
+            [](S &, Camera &c, A) { return require<StopLoopCommand>(c).stopCommandLoop(); }},
+        {"goToPreset", "N", K::number, 0, kPresetCount - 1, "go to preset N (0 to 6)",
+            [](S &, Camera &c, A a) { return require<PresetsCamera>(c).goToPreset(a.number); }},
+        {"setPreset", "N", K::number, 0, kPresetCount - 1,
+            "store the position as preset N (0 to 6)",
+            [](S &, Camera &c, A a) { return require<PresetsCamera>(c).setPreset(a.number); }},
+        {"toggleRelay", "N", K::number, 0, kRelayCount - 1, "switch relay N (0 or 1)",
+            [](S &s, Camera &, A a) { return s.toggleRelay(a.number); }},
+        {"checkRelay", "N", K::number, 0, kRelayCount - 1,
+            "read relay N (0 or 1) and print the relays",
+            [](S &s, Camera &, A a) { return s.checkRelay(a.number); }},
+        {"restartServer", "", K::none, 0, 0, "restart the camera's server",
+            [](S &s, Camera &, A) { return s.m_viewModel->restartServer(s.m_user->state()); }},
+        {"wait", "MS", K::number, 0, kLongestWait, "wait MS milliseconds",
+            [](S &, Camera &, A a) {
+                return QCoro::sleepFor(std::chrono::milliseconds(a.number));
+            }},
+        {"hold", "OPERATION MS", K::motionAndNumber, 0, kLongestWait,
+            "press OPERATION's button, keep it pressed MS milliseconds, release it (as a held pad "
+            "button does; under 500 ms it is a tap)",
+            [](S &s, Camera &, A a) {
+                return s.press(a.operation, std::chrono::milliseconds(a.number));
+            }},
+        {"tap", "OPERATION", K::motion, 0, 0,
+            "press and release OPERATION's button at once (as a click does)",
+            [](S &s, Camera &, A a) {
+                return s.press(a.operation, std::chrono::milliseconds::zero());
+            }},
+    };
+    return table;
+}
+
+QString ControlSession::operationsHelp()
+{
+    QString text;
+    for (const Operation &operation : operations()) {
+        QString syntax = QLatin1String(operation.name);
+        if (*operation.syntax)
+            syntax += QLatin1Char(' ') + QLatin1String(operation.syntax);
+        text += QStringLiteral("  %1 %2\n").arg(syntax, -20).arg(QLatin1String(operation.help));
+    }
+    return text + QStringLiteral("where OPERATION is one of ") + motionOperationsText()
+        + QStringLiteral(".\n");
+}
+
+ControlSession::Arguments ControlSession::parseArguments(
+    const Operation &operation, const QStringList &words)
+{
+    const QString name = QLatin1String(operation.name);
+    Arguments arguments;
+    switch (operation.kind) {
+    case ArgumentKind::none:
+        if (!words.isEmpty())
+            throw OrvantoError(QStringLiteral("%1 takes no argument").arg(name));
+        break;
+    case ArgumentKind::number: {
+        bool ok = false;
+        arguments.number = words.size() == 1 ? words.first().toInt(&ok) : 0;
+        if (!ok || arguments.number < operation.first || arguments.number > operation.last) {
+            throw OrvantoError(QStringLiteral("%1 takes one number from %2 to %3")
+                                   .arg(name)
+                                   .arg(operation.first)
+                                   .arg(operation.last));
+        }
+        break;
+    }
+    case ArgumentKind::motion:
+    case ArgumentKind::motionAndNumber: {
+        const bool timed = operation.kind == ArgumentKind::motionAndNumber;
+        bool ok = words.size() == (timed ? 2 : 1)
+            && std::any_of(std::begin(kMotionOperations), std::end(kMotionOperations),
+                [&words](const char *motion) { return words.first() == QLatin1String(motion); });
+        if (ok && timed) {
+            arguments.number = words.at(1).toInt(&ok);
+            ok = ok && arguments.number >= operation.first && arguments.number <= operation.last;
+        }
+        if (!ok) {
+            throw OrvantoError(QStringLiteral("%1 takes one of %2%3")
+                                   .arg(name, motionOperationsText(),
+                                       timed ? QStringLiteral(", then a number from %1 to %2")
+                                                   .arg(operation.first)
+                                                   .arg(operation.last)
+                                             : QString()));
+        }
+        arguments.operation = words.first();
+        break;
+    }
+    }
+    return arguments;
+}
+
+QCoro::Task<> ControlSession::perform(QString name, QStringList words)
 {
     if (!m_viewModel || !m_user)
         throw OrvantoError(QStringLiteral("The camera is closed"));
+    const auto &table = operations();
+    const auto operation = std::find_if(table.begin(), table.end(),
+        [&name](const Operation &row) { return name == QLatin1String(row.name); });
+    if (operation == table.end())
+        throw OrvantoError(QStringLiteral("unknown operation: ") + name);
+    const Arguments arguments = parseArguments(*operation, words);
     // Kept alive across the waits whatever happens to the state.
     const std::shared_ptr<Camera> camera = m_viewModel->state()->camera;
+    co_await operation->run(*this, *camera, arguments);
+}
 
-    if (name == QLatin1String("wait")) {
-        const int ms = numberArgument(name, arguments, 0, 24 * 3600 * 1000);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-        co_return;
-    }
-    if (name == QLatin1String("goToPreset") || name == QLatin1String("setPreset")) {
-        auto &presets = require<PresetsCamera>(*camera);
-        const int preset = numberArgument(name, arguments, 0, kPresetCount - 1);
-        if (name == QLatin1String("goToPreset"))
-            co_await presets.goToPreset(preset);
-        else
-            co_await presets.setPreset(preset);
-        co_return;
-    }
-    if (name == QLatin1String("toggleRelay") || name == QLatin1String("checkRelay")) {
-        require<RelayCamera>(*camera);
-        const int relay = numberArgument(name, arguments, 0, kRelayCount - 1);
-        if (name == QLatin1String("toggleRelay")) {
-            co_await m_viewModel->toggleRelay(relay);
-            m_sinceToggle.start();
-        } else {
-            co_await m_viewModel->checkRelay(relay);
-            m_console.out(relaysText());
-        }
-        co_return;
-    }
+QCoro::Task<> ControlSession::toggleRelay(int relay)
+{
+    require<RelayCamera>(*m_viewModel->state()->camera);
+    co_await m_viewModel->toggleRelay(relay);
+    m_sinceToggle.start();
+}
 
-    requireNoArgument(name, arguments);
-    if (name == QLatin1String("restartServer")) {
-        co_await m_viewModel->restartServer(m_user->state());
-    } else if (name == QLatin1String("on")) {
-        co_await require<OnOffCamera>(*camera).on();
-    } else if (name == QLatin1String("off")) {
-        co_await require<OnOffCamera>(*camera).off();
-    } else if (name == QLatin1String("panLeft")) {
-        co_await require<JoystickCamera>(*camera).panLeft();
-    } else if (name == QLatin1String("panRight")) {
-        co_await require<JoystickCamera>(*camera).panRight();
-    } else if (name == QLatin1String("tiltUp")) {
-        co_await require<JoystickCamera>(*camera).tiltUp();
-    } else if (name == QLatin1String("tiltDown")) {
-        co_await require<JoystickCamera>(*camera).tiltDown();
-    } else if (name == QLatin1String("zoomPlus")) {
-        co_await require<ZoomableCamera>(*camera).zoomPlus();
-    } else if (name == QLatin1String("zoomMinus")) {
-        co_await require<ZoomableCamera>(*camera).zoomMinus();
-    } else if (name == QLatin1String("forward")) {
-        co_await require<RailCamera>(*camera).forward();
-    } else if (name == QLatin1String("backward")) {
-        co_await require<RailCamera>(*camera).backward();
-    } else if (name == QLatin1String("stop")) {
-        co_await require<RailCamera>(*camera).stop();
-    } else if (name == QLatin1String("lightOn")) {
-        co_await require<LightCamera>(*camera).lightOn();
-    } else if (name == QLatin1String("lightOff")) {
-        co_await require<LightCamera>(*camera).lightOff();
-    } else if (name == QLatin1String("auto")) {
-        co_await require<AutoCamera>(*camera).autoMode();
-    } else if (name == QLatin1String("stopCommandLoop")) {
-        co_await require<StopLoopCommand>(*camera).stopCommandLoop();
-    } else {
-        throw OrvantoError(QStringLiteral("unknown operation: ") + name);
-    }
+QCoro::Task<> ControlSession::checkRelay(int relay)
+{
+    require<RelayCamera>(*m_viewModel->state()->camera);
+    co_await m_viewModel->checkRelay(relay);
+    m_console.out(relaysText());
+}
+
+QCoro::Task<> ControlSession::press(QString operation, std::chrono::milliseconds duration)
+{
+    const QPointer<PressGesture> button = m_controls->button(operation);
+    if (!button)
+        throw OrvantoError(QStringLiteral("not supported"));
+    button->press();
+    if (duration > std::chrono::milliseconds::zero())
+        co_await QCoro::sleepFor(duration);
+    if (button)
+        button->release();
 }
 
 QString ControlSession::relaysText() const

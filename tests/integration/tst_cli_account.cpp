@@ -85,6 +85,15 @@ private Q_SLOTS:
         QVERIFY2(result.out.contains(expected), qPrintable(result.out));
     }
 
+    void controlHelpListsEveryOperation()
+    {
+        const CliResult result = m_cli.run({QStringLiteral("control"), QStringLiteral("--help")});
+        QCOMPARE(result.exitCode, 0);
+        for (const char *line : {"  hold OPERATION MS ", "  tap OPERATION ", "  goToPreset N ",
+                 "  stopCommandLoop ", "  wait MS "})
+            QVERIFY2(result.out.contains(QLatin1String(line)), qPrintable(result.out));
+    }
+
     void loginValidationSendsNothing_data()
     {
         QTest::addColumn<QString>("identifier");

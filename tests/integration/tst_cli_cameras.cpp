@@ -61,6 +61,28 @@ private:
         return count;
     }
 
+    /// The commands camera 1 of a server received, with their times, in order.
+    QList<std::pair<QString, double>> commandsTo(const QString &serverId) const
+    {
+        QList<std::pair<QString, double>> commands;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
+            if (event.value(QStringLiteral("server")).toString() == serverId
+                && event.value(QStringLiteral("ok")).toBool()
+                && event.value(QStringLiteral("camera")).toInt(1) == 1)
+                commands.append({event.value(QStringLiteral("command")).toString(),
+                    event.value(QStringLiteral("t")).toDouble()});
+        }
+        return commands;
+    }
+
+    static QStringList namesOf(const QList<std::pair<QString, double>> &commands)
+    {
+        QStringList names;
+        for (const auto &command : commands)
+            names << command.first;
+        return names;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -281,6 +303,67 @@ private Q_SLOTS:
         QVERIFY2(result.finished, qPrintable(describe(result)));
         QCOMPARE(result.outLines(), output);
         QCOMPARE(result.exitCode, exitCode);
+    }
+
+    void controlHoldRepeatsAndTapClicks()
+    {
+        // A Korvel repeats a held direction; a rail button does nothing when held, and a press
+        // shorter than the long press is a tap.
+        const CliResult korvel
+            = m_cli.run({QStringLiteral("control"), QStringLiteral("Parking Nord")},
+                "hold panRight 1000\ntap zoomPlus\nhold forward 800\nhold forward 100\n");
+        QVERIFY2(korvel.exitCode == 0, qPrintable(describe(korvel)));
+        QCOMPARE(korvel.outLines(), QStringList(4, QStringLiteral("ok")));
+        const auto sent = commandsTo(QStringLiteral("korvel"));
+        QStringList names = namesOf(sent);
+        QCOMPARE(names.first(), QStringLiteral("on"));
+        const qsizetype repeats = names.count(QStringLiteral("panRight"));
+        QVERIFY2(repeats >= 3 && repeats <= 6, qPrintable(names.join(' ')));
+        QCOMPARE(names.mid(1 + repeats), (QStringList{"zoomPlus", "forward", "off", "stop"}));
+        const double spacing = (sent.at(repeats).second - sent.at(1).second) / (repeats - 1);
+        QVERIFY2(qAbs(spacing - 150) <= 25, qPrintable(QString::number(spacing)));
+
+        // A TESSIL ends a tap with its stop 300 ms later, and a hold with its stop at once.
+        m_sim->clearEvents();
+        const CliResult tessil
+            = m_cli.run({QStringLiteral("control"), QStringLiteral("Cour intérieure")},
+                "tap zoomPlus\nhold tiltUp 700\n");
+        QVERIFY2(tessil.exitCode == 0, qPrintable(describe(tessil)));
+        const auto moved = commandsTo(QStringLiteral("tessil"));
+        names = namesOf(moved);
+        QCOMPARE(
+            names.mid(0, 4), (QStringList{"on", "zoomPlus", "stopCommandLoop", "stopCommandLoop"}));
+        QVERIFY2(moved.at(2).second - moved.at(1).second >= 295, qPrintable(names.join(' ')));
+        const qsizetype tilts = names.count(QStringLiteral("tiltUp"));
+        QVERIFY2(tilts >= 1 && tilts <= 3, qPrintable(names.join(' ')));
+        QCOMPARE(names.mid(4 + tilts), (QStringList{"stopCommandLoop", "off", "stopCommandLoop"}));
+    }
+
+    void controlHoldAndTapRefuseBadLines_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("output");
+        const QString motions = QStringLiteral(
+            "panLeft, panRight, tiltUp, tiltDown, zoomPlus, zoomMinus, forward, backward");
+        QTest::newRow("not a motion") << QStringLiteral("Hangar") << QByteArray("tap auto\n")
+                                      << QStringLiteral("error: tap takes one of ") + motions;
+        QTest::newRow("no time") << QStringLiteral("Hangar") << QByteArray("hold panLeft\n")
+                                 << QStringLiteral("error: hold takes one of ") + motions
+                + QStringLiteral(", then a number from 0 to 86400000");
+        QTest::newRow("camera without the button")
+            << QStringLiteral("Portail") << QByteArray("hold tiltUp 600\n")
+            << QStringLiteral("error: not supported");
+    }
+
+    void controlHoldAndTapRefuseBadLines()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, output);
+        const CliResult result = m_cli.run({QStringLiteral("control"), title}, input);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.outLines(), QStringList{output});
     }
 
     void controlOpensAndLeavesAsTheCameraView_data()

@@ -3,7 +3,10 @@
 
 #include "exceptions/orvanto_error.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
+
+#include <QCoro/QCoroTimer>
 
 #include <atomic>
 
@@ -45,4 +48,12 @@ void fireAndForget(QCoro::Task<> task)
 int runningDetachedTasks()
 {
     return detachedTasks;
+}
+
+QCoro::Task<> settleDetachedTasks(std::chrono::milliseconds limit)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (runningDetachedTasks() > 0 && !elapsed.hasExpired(limit.count()))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
 }

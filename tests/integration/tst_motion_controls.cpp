@@ -1,0 +1,480 @@
+// The motion controls against the simulated camera servers: the frames each camera type receives
+// for holds and taps, and their times; the timing rules on a hand-driven clock; the rail's steps,
+// automatic mode, and leaving during a hold.
+#include "support/manual_control_clock.h"
+#include "support/run_task.h"
+#include "support/sim_fixture.h"
+#include "support/test_main.h"
+
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/camera_pardex.h"
+#include "view_model/camera_view_sequence.h"
+#include "view_model/controls/motion_controls.h"
+
+#include "scenario.h"
+#include "simulator.h"
+
+#include <algorithm>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Frame
+{
+    QString command;
+    double t = 0;
+};
+
+enum class Row {
+    stopsEachMove, // a stop-loop camera whose directions all end with the stop
+    repeatsUntilStop, // a stop-loop camera whose directions are blacklisted
+    repeats, // no stop-loop command
+};
+
+sim::Scenario scenario()
+{
+    sim::AccountConfig account = simfixture::threeServerAccount(71, QStringLiteral("motion"));
+    const auto camera = [](const QString &type, const QString &serverId, int number) {
+        sim::CameraConfig c;
+        c.title = type;
+        c.type = type;
+        c.serverId = serverId;
+        c.cameraNumber = number;
+        return c;
+    };
+    const QString single = QStringLiteral("single");
+    const QString p7304 = QStringLiteral("p7304");
+    account.cameras = {camera(QStringLiteral("Korvel"), single, 1),
+        camera(QStringLiteral("TESSIL"), single, 2), camera(QStringLiteral("Merrow"), single, 3),
+        camera(QStringLiteral("Grendo"), single, 4), camera(QStringLiteral("Vorel"), p7304, 1),
+        camera(QStringLiteral("QUIRO-R-HD"), p7304, 2),
+        camera(QStringLiteral("PellamRail"), p7304, 3),
+        camera(QStringLiteral("TESSIL-R-HD"), p7304, 4),
+        camera(QStringLiteral("Pardex1"), QStringLiteral("pardex"), 1)};
+    return simfixture::scenarioOf(account);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Row)
+
+class TestMotionControls : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::Simulator> m_sim;
+    ManualControlClock m_clock;
+    QString m_type;
+
+    /// The camera of that type, its command connection open as the camera view opens it.
+    std::shared_ptr<Camera> connected(const QString &type)
+    {
+        m_type = type;
+        const sim::CameraConfig *config = m_sim->scenario().camera(type);
+        auto camera = simfixture::cameraOnServer(
+            m_sim->scenario(), type, config->serverId, config->cameraNumber);
+        if (auto *pardex = camera->as<CameraPardex>()) {
+            pardex->initHttp(camera->lan(), camera->commandPort());
+        } else {
+            auto *axis = camera->as<CameraAxis>();
+            axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
+            runTask(axis->initSocket(camera->lan(), camera->commandPort()));
+        }
+        return camera;
+    }
+
+    /// What the camera under test received, in order.
+    QList<Frame> frames() const
+    {
+        const sim::CameraConfig *config = m_sim->scenario().camera(m_type);
+        const bool axis = m_sim->scenario().server(config->serverId)->isAxis();
+        QList<Frame> result;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
+            if (event.value(QStringLiteral("server")).toString() != config->serverId
+                || !event.value(QStringLiteral("ok")).toBool())
+                continue;
+            if (axis && event.value(QStringLiteral("camera")).toInt() != config->cameraNumber)
+                continue;
+            result.append({event.value(QStringLiteral("command")).toString(),
+                event.value(QStringLiteral("t")).toDouble()});
+        }
+        return result;
+    }
+
+    QStringList commands() const
+    {
+        QStringList names;
+        for (const Frame &frame : frames())
+            names << frame.command;
+        return names;
+    }
+
+    /// Lets the commands in flight arrive.
+    static void settle() { QTest::qWait(100); }
+
+    /// Presses for `heldMs` on the event loop's own timers, then lets everything arrive.
+    static void holdFor(PressGesture *button, int heldMs)
+    {
+        button->press();
+        QTest::qWait(heldMs);
+        button->release();
+        QTest::qWait(500);
+    }
+
+    /// The commands of a hold: the stop-loop command around it and the direction once, or the
+    /// direction repeated with or without the stop.
+    void verifyHold(const QString &command, bool stopsFirst, bool repeats, bool stopsAtEnd)
+    {
+        const QList<Frame> all = frames();
+        QStringList names = commands();
+        const QString stop = QStringLiteral("stopCommandLoop");
+        if (stopsFirst) {
+            QVERIFY2(!names.isEmpty() && names.first() == stop, qPrintable(names.join(' ')));
+            names.removeFirst();
+        }
+        if (stopsAtEnd) {
+            QVERIFY2(!names.isEmpty() && names.last() == stop, qPrintable(names.join(' ')));
+            names.removeLast();
+        }
+        QVERIFY2(
+            !names.isEmpty() && names.count(command) == names.size(), qPrintable(names.join(' ')));
+        if (!repeats) {
+            QCOMPARE(names.size(), 1);
+            return;
+        }
+        // Held 1000 ms: the first at the long press (500 ms), then every 150 ms.
+        QVERIFY2(names.size() >= 3 && names.size() <= 6, qPrintable(names.join(' ')));
+        QList<double> intervals;
+        const qsizetype first = stopsFirst ? 1 : 0;
+        for (qsizetype i = first + 1; i < first + names.size(); ++i)
+            intervals << all.at(i).t - all.at(i - 1).t;
+        QVERIFY2(qAbs(median(intervals) - 150) <= 25,
+            qPrintable(QStringLiteral("median interval %1 ms").arg(median(intervals))));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        m_sim = simfixture::start(scenario(), &error);
+        QVERIFY2(m_sim, qPrintable(error));
+        simfixture::usePardexLoginOf(m_sim->scenario());
+    }
+
+    void init()
+    {
+        // Connections of the previous test close as their cameras go.
+        QTest::qWait(50);
+        m_sim->clearFaults();
+        m_sim->clearEvents();
+    }
+
+    void holdAndTapByCameraType_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<Row>("row");
+        for (const char *type : {"Pardex1", "Vorel", "QUIRO-R-HD", "PellamRail"})
+            QTest::newRow(type) << QString::fromLatin1(type) << Row::stopsEachMove;
+        for (const char *type : {"TESSIL", "TESSIL-R-HD"})
+            QTest::newRow(type) << QString::fromLatin1(type) << Row::repeatsUntilStop;
+        for (const char *type : {"Korvel", "Merrow", "Grendo"})
+            QTest::newRow(type) << QString::fromLatin1(type) << Row::repeats;
+    }
+
+    void holdAndTapByCameraType()
+    {
+        QFETCH(QString, type);
+        QFETCH(Row, row);
+        const auto camera = connected(type);
+        MotionControls controls(camera);
+        const bool stopLoop = row != Row::repeats;
+
+        holdFor(controls.joystick()->pad()->right(), 1000);
+        verifyHold(QStringLiteral("panRight"), stopLoop, row != Row::stopsEachMove, stopLoop);
+        if (QTest::currentTestFailed())
+            return;
+        m_sim->clearEvents();
+        holdFor(controls.zoom()->plus(), 1000);
+        verifyHold(QStringLiteral("zoomPlus"), false, !stopLoop, stopLoop);
+        if (QTest::currentTestFailed())
+            return;
+
+        // Taps: once; a stop-loop camera gets its stop 300 ms later.
+        for (PressGesture *button : {controls.joystick()->pad()->up(), controls.zoom()->minus()}) {
+            m_sim->clearEvents();
+            holdFor(button, 50);
+            const QList<Frame> tapped = frames();
+            QCOMPARE(tapped.size(), stopLoop ? 2 : 1);
+            if (stopLoop) {
+                QCOMPARE(tapped.last().command, QStringLiteral("stopCommandLoop"));
+                const double delay = tapped.at(1).t - tapped.at(0).t;
+                QVERIFY2(delay >= 295 && delay < 400, qPrintable(QString::number(delay)));
+            }
+        }
+    }
+
+    void repetitionFollowsTheClock()
+    {
+        const auto camera = connected(QStringLiteral("Korvel"));
+        MotionControls controls(camera, m_clock);
+        PressGesture *right = controls.joystick()->pad()->right();
+        right->press();
+        m_clock.advance(499ms);
+        settle();
+        QVERIFY(commands().isEmpty());
+        m_clock.advance(1ms);
+        QTRY_COMPARE(commands().size(), 1);
+        // The repetition starts once the first command has gone.
+        QTRY_VERIFY(controls.joystick()->isRepeating());
+        m_clock.advance(149ms);
+        settle();
+        QCOMPARE(commands().size(), 1);
+        m_clock.advance(1ms);
+        QTRY_COMPARE(commands().size(), 2);
+        m_clock.advance(450ms);
+        QTRY_COMPARE(commands().size(), 5);
+        right->release();
+        QVERIFY(!controls.joystick()->isRepeating());
+        QCOMPARE(m_clock.activeTimers(), 0);
+        m_clock.advance(1000ms);
+        settle();
+        QCOMPARE(commands(), QStringList(5, QStringLiteral("panRight")));
+    }
+
+    void tapStopFollowsTheClock()
+    {
+        const auto camera = connected(QStringLiteral("Vorel"));
+        MotionControls controls(camera, m_clock);
+        PressGesture *up = controls.joystick()->pad()->up();
+        up->press();
+        m_clock.advance(100ms);
+        up->release();
+        QTRY_COMPARE(commands(), QStringList{"tiltUp"});
+        QTRY_COMPARE(m_clock.activeTimers(), 1);
+        m_clock.advance(299ms);
+        settle();
+        QCOMPARE(commands(), QStringList{"tiltUp"});
+        m_clock.advance(1ms);
+        QTRY_COMPARE(commands(), (QStringList{"tiltUp", "stopCommandLoop"}));
+    }
+
+    void releaseWhileTheStopIsSending()
+    {
+        // The controller answers only after 300 ms: the release comes while the hold start
+        // still waits for its stop.
+        const auto camera = connected(QStringLiteral("Pardex1"));
+        m_sim->setServerFault(QStringLiteral("pardex"), sim::Fault::delay(300));
+        MotionControls controls(camera, m_clock);
+        PressGesture *left = controls.joystick()->pad()->left();
+        left->press();
+        m_clock.advance(500ms);
+        QTRY_COMPARE(commands(), QStringList{"stopCommandLoop"});
+        left->release();
+        QTest::qWait(1000);
+        QCOMPARE(commands(), (QStringList{"stopCommandLoop", "stopCommandLoop"}));
+        QCOMPARE(m_clock.activeTimers(), 0);
+    }
+
+    void releaseWhileTheDirectionIsSending()
+    {
+        // No stop-loop command: the direction goes out at once, and the release follows it
+        // before it has been flushed.
+        const auto camera = connected(QStringLiteral("Merrow"));
+        MotionControls controls(camera, m_clock);
+        PressGesture *down = controls.joystick()->pad()->down();
+        down->press();
+        m_clock.advance(500ms);
+        down->release();
+        QTRY_COMPARE(commands(), QStringList{"tiltDown"});
+        settle();
+        QVERIFY(!controls.joystick()->isRepeating());
+        m_clock.advance(1000ms);
+        settle();
+        QCOMPARE(commands(), QStringList{"tiltDown"});
+    }
+
+    void leavingDuringAHold_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("leaving");
+        QTest::newRow("repeated, no stop-loop")
+            << QStringLiteral("Korvel") << QStringList{"off", "stop"};
+        QTest::newRow("repeated until the stop")
+            << QStringLiteral("TESSIL") << QStringList{"off", "stopCommandLoop"};
+        QTest::newRow("moving on its own")
+            << QStringLiteral("Vorel") << QStringList{"off", "stopCommandLoop"};
+    }
+
+    void leavingDuringAHold()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, leaving);
+        const auto camera = connected(type);
+        auto controls = std::make_unique<MotionControls>(camera, m_clock);
+        controls->joystick()->pad()->left()->press();
+        m_clock.advance(500ms);
+        QTRY_VERIFY(commands().contains(QStringLiteral("panLeft")));
+        settle();
+        m_clock.advance(300ms);
+        settle();
+        const QStringList held = commands();
+
+        controls.reset();
+        QCOMPARE(m_clock.activeTimers(), 0);
+        // What init would have read from the server: a "P7304" switches the light off.
+        camera->as<CameraAxis>()->setAxisServerModel(
+            m_sim->scenario().server(m_sim->scenario().camera(type)->serverId)->productNumber);
+        runTask(deactivateCamera(camera));
+        m_clock.advance(1000ms);
+        settle();
+        QCOMPARE(commands(), held + leaving);
+    }
+
+    void releaseAllEndsHoldsAndPendingStops()
+    {
+        const auto camera = connected(QStringLiteral("TESSIL"));
+        MotionControls controls(camera, m_clock);
+        controls.joystick()->pad()->right()->press();
+        m_clock.advance(500ms);
+        QTRY_VERIFY(controls.joystick()->isRepeating());
+        controls.releaseAll();
+        QVERIFY(!controls.joystick()->isRepeating());
+        QTRY_COMPARE(commands(), (QStringList{"stopCommandLoop", "panRight", "stopCommandLoop"}));
+
+        // A tap's stop goes out at once instead of 300 ms later.
+        m_sim->clearEvents();
+        controls.zoom()->minus()->press();
+        controls.zoom()->minus()->release();
+        QTRY_COMPARE(m_clock.activeTimers(), 1);
+        controls.releaseAll();
+        QTRY_COMPARE(commands(), (QStringList{"zoomMinus", "stopCommandLoop"}));
+        QCOMPARE(m_clock.activeTimers(), 0);
+    }
+
+    void secondZoomHoldReplacesTheFirst()
+    {
+        const auto camera = connected(QStringLiteral("Korvel"));
+        MotionControls controls(camera, m_clock);
+        ZoomController *zoom = controls.zoom();
+        zoom->plus()->press();
+        m_clock.advance(500ms);
+        QTRY_COMPARE(commands().size(), 1);
+        m_clock.advance(150ms);
+        QTRY_COMPARE(commands().size(), 2);
+        zoom->minus()->press();
+        m_clock.advance(500ms);
+        settle();
+        zoom->minus()->release();
+        QVERIFY(!zoom->isRepeating());
+        const QStringList before = commands();
+        QCOMPARE(before.last(), QStringLiteral("zoomMinus"));
+        m_clock.advance(1000ms);
+        settle();
+        QCOMPARE(commands(), before);
+        zoom->plus()->release();
+        QCOMPARE(m_clock.activeTimers(), 0);
+    }
+
+    void railStepsAndBadges_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("Axis") << QStringLiteral("Korvel");
+        QTest::newRow("Pardex controller") << QStringLiteral("Pardex1");
+    }
+
+    void railStepsAndBadges()
+    {
+        QFETCH(QString, type);
+        const auto camera = connected(type);
+        MotionControls controls(camera, m_clock);
+        RailController *rail = controls.rail();
+        QStringList expected;
+        // Each tap's command arrives before the next tap, so the order is the taps' order.
+        const auto tap = [&](PressGesture *button, const QString &command) {
+            button->press();
+            button->release();
+            if (!command.isEmpty())
+                expected << command;
+            QTRY_COMPARE(commands(), expected);
+        };
+        for (int i = 1; i <= 4; ++i)
+            tap(rail->forward(), QStringLiteral("forward"));
+        QCOMPARE(rail->forwardSteps(), 4);
+        QCOMPARE(rail->forward()->badge(), QStringLiteral("4x"));
+        tap(rail->forward(), {});
+        settle();
+        QCOMPARE(commands(), expected);
+        QCOMPARE(rail->forwardSteps(), 4);
+
+        tap(rail->backward(), QStringLiteral("stop"));
+        QCOMPARE(rail->forwardSteps(), 0);
+        QCOMPARE(rail->backwardSteps(), 0);
+        QVERIFY(!rail->forward()->isActive());
+        QCOMPARE(rail->forward()->badge(), QString());
+        tap(rail->backward(), QStringLiteral("backward"));
+        QCOMPARE(rail->backward()->badge(), QStringLiteral("1x"));
+        QVERIFY(rail->backward()->isActive());
+
+        // Holding a rail button does nothing.
+        rail->backward()->press();
+        m_clock.advance(800ms);
+        rail->backward()->release();
+        settle();
+        QCOMPARE(commands(), expected);
+        QCOMPARE(rail->backwardSteps(), 1);
+
+        tap(rail->stop(), QStringLiteral("stop"));
+        QCOMPARE(rail->backwardSteps(), 0);
+        QCOMPARE(rail->backward()->badge(), QString());
+    }
+
+    void autoModeFollowsTheButtonAndTheArrows()
+    {
+        const auto camera = connected(QStringLiteral("TESSIL"));
+        MotionControls controls(camera, m_clock);
+        AutoMode *mode = controls.autoMode();
+        PressGesture *autoButton = controls.autoController()->button();
+        const auto tap = [](PressGesture *button) {
+            button->press();
+            button->release();
+        };
+        QVERIFY(!mode->isActive());
+        tap(autoButton);
+        QVERIFY(mode->isActive());
+        tap(autoButton);
+        QVERIFY(!mode->isActive());
+        tap(autoButton);
+        QVERIFY(mode->isActive());
+        QTRY_COMPARE(commands(), QStringList(3, QStringLiteral("auto")));
+
+        // Zooming leaves it alone; an arrow's tap switches it off without a command.
+        tap(controls.zoom()->plus());
+        QVERIFY(mode->isActive());
+        tap(controls.joystick()->pad()->left());
+        QVERIFY(!mode->isActive());
+        QTRY_COMPARE(m_clock.activeTimers(), 2);
+        m_clock.advance(300ms);
+        QTRY_COMPARE(commands().size(), 7);
+        QCOMPARE(commands().count(QStringLiteral("auto")), 3);
+
+        // A hold switches it off once its stop has gone.
+        tap(autoButton);
+        QVERIFY(mode->isActive());
+        controls.joystick()->pad()->up()->press();
+        m_clock.advance(500ms);
+        QTRY_VERIFY(!mode->isActive());
+        controls.joystick()->pad()->up()->release();
+    }
+};
+
+ORVANTO_TEST_MAIN(TestMotionControls)
+#include "tst_motion_controls.moc"
