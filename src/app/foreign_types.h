@@ -2,6 +2,9 @@
 
 #include "model/video_quality.h"
 #include "view_model/camera_state_handle.h"
+#include "view_model/camera_view_session.h"
+#include "view_model/controls/motion_controls.h"
+#include "view_model/controls/rail_button.h"
 #include "view_model/cameras_list_model.h"
 #include "view_model/cameras_view_model.h"
 #include "view_model/drawer_menu.h"
@@ -87,6 +90,78 @@ struct ForeignCameraStateHandle
     Q_GADGET
     QML_FOREIGN(CameraStateHandle)
     QML_VALUE_TYPE(cameraStateHandle)
+};
+
+struct ForeignCameraViewSession
+{
+    Q_GADGET
+    QML_FOREIGN(CameraViewSession)
+    QML_NAMED_ELEMENT(CameraViewSession)
+};
+
+// The motion controls reach QML only through a session's properties.
+
+struct ForeignMotionControls
+{
+    Q_GADGET
+    QML_FOREIGN(MotionControls)
+    QML_ANONYMOUS
+};
+
+struct ForeignPressGesture
+{
+    Q_GADGET
+    QML_FOREIGN(PressGesture)
+    QML_ANONYMOUS
+};
+
+struct ForeignRailButton
+{
+    Q_GADGET
+    QML_FOREIGN(RailButton)
+    QML_ANONYMOUS
+};
+
+struct ForeignJoystickCommonController
+{
+    Q_GADGET
+    QML_FOREIGN(JoystickCommonController)
+    QML_ANONYMOUS
+};
+
+struct ForeignJoystickDesktopPad
+{
+    Q_GADGET
+    QML_FOREIGN(JoystickDesktopPad)
+    QML_ANONYMOUS
+};
+
+struct ForeignZoomController
+{
+    Q_GADGET
+    QML_FOREIGN(ZoomController)
+    QML_ANONYMOUS
+};
+
+struct ForeignRailController
+{
+    Q_GADGET
+    QML_FOREIGN(RailController)
+    QML_ANONYMOUS
+};
+
+struct ForeignAutoController
+{
+    Q_GADGET
+    QML_FOREIGN(AutoController)
+    QML_ANONYMOUS
+};
+
+struct ForeignAutoMode
+{
+    Q_GADGET
+    QML_FOREIGN(AutoMode)
+    QML_ANONYMOUS
 };
 
 namespace ForeignVideoQuality {

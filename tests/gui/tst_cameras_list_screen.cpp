@@ -217,8 +217,9 @@ private Q_SLOTS:
         click(visibleCard(first));
         QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList", "/cameraView"}));
         waitForStack();
-        QTRY_COMPARE(item(QStringLiteral("cameraTitle"))->property("text").toString(),
-            first + QStringLiteral(" · ") + m_account.cameras.first().type);
+        QObject *session = page()->findChild<QObject *>(QStringLiteral("session"));
+        QVERIFY(session);
+        QCOMPARE(session->property("title").toString(), first);
         click(item(QStringLiteral("backButton")));
         QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList"}));
         waitForStack();

@@ -267,6 +267,15 @@ QCoro::Task<HttpResponse> awaitReply(
             QStringLiteral("%1: unexpected HTTP status %2").arg(target).arg(response.status));
     response.headers = reply->rawHeaderPairs();
     response.body = reply->readAll();
+    // Qt may end a reply whose peer closed early without an error (a status error comes first):
+    // a plain body shorter than its announced length is cut short all the same. 204 and 304
+    // answers have no body whatever length they announce.
+    bool announced = false;
+    const qint64 length
+        = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    if (announced && response.status != 204 && response.status != 304
+        && reply->rawHeader("Content-Encoding").isEmpty() && response.body.size() < length)
+        throw TransportError(QStringLiteral("%1: the answer was cut short").arg(target));
     co_return response;
 }
 

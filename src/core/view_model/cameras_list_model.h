@@ -3,16 +3,14 @@
 #include "model/camera/camera.h"
 #include "model/camera/camera_state.h"
 #include "view_model/reachability_schedule.h"
+#include "view_model/router.h"
+#include "view_model/state_container.h"
 
 #include <QAbstractListModel>
 #include <QPointer>
 
 #include <memory>
 #include <vector>
-
-class CameraViewModel;
-class Router;
-class StateContainer;
 
 /// The cameras list's behaviour: one row per loaded camera with its live reachability, the
 /// fetches when the screen is first shown and on a pull, the checks of every card, and the tap.
@@ -21,8 +19,6 @@ class StateContainer;
 class CamerasListModel : public QAbstractListModel
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("view_model/router.h")
-    Q_MOC_INCLUDE("view_model/state_container.h")
     Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY appStateChanged)
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
     /// The fetch's state: "loading", "error" or "list".

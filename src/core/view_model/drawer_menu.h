@@ -1,20 +1,18 @@
 #pragma once
 
+#include "view_model/router.h"
+#include "view_model/state_container.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
 
-class Router;
-class StateContainer;
-
 /// The drawer's behaviour: its menu entries and where each leads, the sign-out, the version text.
 class DrawerMenu : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("view_model/router.h")
-    Q_MOC_INCLUDE("view_model/state_container.h")
     Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY dependenciesChanged)
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY dependenciesChanged)
     /// Each entry as {title, icon, action}, in the menu's order.

@@ -1,29 +1,86 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Orvanto
 
-// The camera view: its title bar for now; the video and the controls come next.
+// One camera live: the picture, the control panel beside it, the drawer.
 RoutePage {
     id: page
 
-    readonly property cameraStateHandle camera: page.argument
+    background: Rectangle { color: "black" }
+
+    MpvPlayer {
+        id: player
+        objectName: "player"
+    }
+
+    CameraViewSession {
+        id: session
+        objectName: "session"
+        appState: AppState
+        camera: page.argument
+        player: player
+        Component.onCompleted: start()
+    }
+
+    // Leaving stops every movement and switches the camera off; the player goes with the page.
+    StackView.onRemoved: session.leave()
 
     header: MyAppBar {
-        title: page.camera.title
-        foregroundColor: "black"
+        title: "Orvanto+"
+        backgroundColor: "black"
+        foregroundColor: "white"
+        titleColor: "white"
 
         ToolButton {
-            objectName: "backButton"
-            icon.source: "qrc:/qt/qml/Orvanto/assets/icons/arrow_back.svg"
-            icon.color: "black"
-            onClicked: Navigation.close()
+            objectName: "drawerButton"
+            icon.source: "qrc:/qt/qml/Orvanto/assets/icons/menu.svg"
+            icon.color: "white"
+            onClicked: drawer.open()
         }
     }
 
-    Label {
-        objectName: "cameraTitle"
-        anchors.centerIn: parent
-        text: page.camera.title + " · " + page.camera.type
-        font.pixelSize: 20
+    MainApplicationDrawer {
+        id: drawer
+        objectName: "drawer"
+        page: page
+    }
+
+    Row {
+        anchors.fill: parent
+
+        VideoSurface {
+            id: surface
+            objectName: "videoSurface"
+            width: parent.width - panel.width
+            height: parent.height
+            player: player
+            fillMode: session.fullScreen ? VideoSurface.Cover : VideoSurface.Contain
+
+            BusyIndicator {
+                objectName: "bufferingIndicator"
+                anchors.centerIn: parent
+                visible: player.buffering || !player.playing
+                running: visible
+                Material.accent: "#757575"
+            }
+            Label {
+                objectName: "centreMark"
+                anchors.centerIn: parent
+                visible: player.playing && !player.buffering
+                text: "+"
+                color: "white"
+                font.weight: 400
+                font.pixelSize: Math.max(1, 14 * page.width / 1000)
+            }
+        }
+
+        CameraOverlayDesktopScreen {
+            id: panel
+            objectName: "panel"
+            height: parent.height
+            session: session
+            onBackRequested: Navigation.close()
+        }
     }
 }

@@ -9,6 +9,8 @@ Rectangle {
     property string title
     property color backgroundColor: "white"
     property color foregroundColor: Theme.grey600
+    // Black on every bar but the camera view's, where black would vanish on its black bar.
+    property color titleColor: "black"
     default property alias actions: row.data
 
     implicitHeight: 56
@@ -31,7 +33,7 @@ Rectangle {
     Label {
         anchors.centerIn: parent
         text: bar.title
-        color: "black"
+        color: bar.titleColor
         font.family: Theme.titleFont
         font.pixelSize: 24
         font.weight: 500

@@ -1,0 +1,232 @@
+#include "view_model/camera_view_session.h"
+
+#include "logging.h"
+#include "model/camera_features/auto_camera.h"
+#include "model/camera_features/joystick_camera.h"
+#include "model/camera_features/light_camera.h"
+#include "model/camera_features/presets_camera.h"
+#include "model/camera_features/rail_camera.h"
+#include "model/camera_features/zoomable_camera.h"
+#include "utils/secret_mask.h"
+#include "utils/task.h"
+#include "view_model/camera_view_model.h"
+#include "view_model/camera_view_sequence.h"
+#include "view_model/controls/motion_controls.h"
+#include "view_model/state_container.h"
+
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace {
+template<typename Capability> bool cameraIs(const CameraStateHandle &handle)
+{
+    return handle.isValid() && handle.state()->camera->is<Capability>();
+}
+} // namespace
+
+CameraViewSession::CameraViewSession(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CameraViewSession::~CameraViewSession()
+{
+    leave();
+}
+
+void CameraViewSession::setAppState(StateContainer *state)
+{
+    if (m_appState == state || m_viewModel)
+        return;
+    m_appState = state;
+    followState();
+    Q_EMIT cameraChanged();
+}
+
+void CameraViewSession::setCamera(const CameraStateHandle &camera)
+{
+    if (m_viewModel || !camera.isValid())
+        return;
+    m_camera = camera;
+    followState();
+    Q_EMIT cameraChanged();
+}
+
+void CameraViewSession::setPlayer(QObject *player)
+{
+    if (m_player == player)
+        return;
+    m_player = player;
+    Q_EMIT playerChanged();
+}
+
+void CameraViewSession::followState()
+{
+    if (m_viewModel || !m_appState || !m_camera.isValid())
+        return;
+    // The view model the provider keeps for the very state the card handed over.
+    m_viewModel = m_appState->cameraViewModel(m_camera.state());
+    m_controls = new MotionControls(m_camera.state()->camera, ControlClock::system(), this);
+    m_lastMuted = m_viewModel->state()->isMuted;
+    m_lastQuality = m_viewModel->state()->videoQuality;
+    m_watch = connect(m_viewModel, &CameraViewModel::stateChanged, this, [this] {
+        const CameraState &state = *m_viewModel->state();
+        if (state.isMuted != m_lastMuted) {
+            m_lastMuted = state.isMuted;
+            applyVolume();
+        }
+        if (state.videoQuality != m_lastQuality) {
+            m_lastQuality = state.videoQuality;
+            if (!m_left) {
+                const UserState user
+                    = m_appState ? m_appState->userViewModel()->state() : UserState{};
+                if (const Credentials *credentials = user.credentials.valueOrNull()) {
+                    openStream(state.camera->rtspUrl(
+                        state, *credentials, videoQualityPosition(state.videoQuality)));
+                } else {
+                    qCWarning(lcUnhandled) << "Credentials not found";
+                }
+            }
+        }
+        Q_EMIT stateChanged();
+    });
+}
+
+QString CameraViewSession::title() const
+{
+    return m_camera.title();
+}
+
+bool CameraViewSession::isMuted() const
+{
+    return m_viewModel && m_viewModel->state()->isMuted;
+}
+
+bool CameraViewSession::isFullScreen() const
+{
+    return m_viewModel && m_viewModel->state()->isFullScreen;
+}
+
+int CameraViewSession::quality() const
+{
+    return videoQualityPosition(
+        m_viewModel ? m_viewModel->state()->videoQuality : defaultVideoQuality);
+}
+
+QString CameraViewSession::maskedStreamAddress() const
+{
+    return maskUrlPasswords(m_streamAddress);
+}
+
+bool CameraViewSession::hasZoom() const
+{
+    return cameraIs<ZoomableCamera>(m_camera);
+}
+
+bool CameraViewSession::hasJoystick() const
+{
+    return cameraIs<JoystickCamera>(m_camera);
+}
+
+bool CameraViewSession::hasRail() const
+{
+    return cameraIs<RailCamera>(m_camera);
+}
+
+bool CameraViewSession::hasLight() const
+{
+    return cameraIs<LightCamera>(m_camera);
+}
+
+bool CameraViewSession::hasAuto() const
+{
+    return cameraIs<AutoCamera>(m_camera);
+}
+
+bool CameraViewSession::hasPresets() const
+{
+    return cameraIs<PresetsCamera>(m_camera);
+}
+
+void CameraViewSession::start()
+{
+    if (m_started || !m_viewModel || !m_player)
+        return;
+    m_started = true;
+    // Before any stream: "profile" first, as it changes "audio-buffer".
+    for (const auto &[name, value] :
+        {std::pair{"profile", "low-latency"}, {"hwdec", "no"}, {"audio-buffer", "0.2"}}) {
+        QMetaObject::invokeMethod(m_player, "setMpvProperty",
+            Q_ARG(QString, QString::fromLatin1(name)), Q_ARG(QString, QString::fromLatin1(value)));
+    }
+    fireAndForget(startSequence());
+}
+
+QCoro::Task<> CameraViewSession::startSequence()
+{
+    QPointer<CameraViewSession> self(this);
+    QPointer<CameraViewModel> viewModel = m_viewModel;
+    QPointer<UserViewModel> user = m_appState->userViewModel();
+    QCoro::Task<std::optional<Credentials>> credentials = user->fetchCredentials();
+    fireAndForget(viewModel->initIsMuted());
+    fireAndForget(viewModel->initIsFullScreen());
+    applyVolume();
+
+    const std::optional<Credentials> stored = co_await std::move(credentials);
+    if (!self || m_left || !stored || !viewModel || !user)
+        co_return;
+    co_await activateCamera(viewModel, *stored, user->state());
+    if (!self || m_left || !viewModel)
+        co_return;
+    const VideoQuality quality = co_await viewModel->loadVideoQuality();
+    if (!self || m_left || !viewModel)
+        co_return;
+    const CameraState &state = *viewModel->state();
+    openStream(state.camera->rtspUrl(state, *stored, videoQualityPosition(quality)));
+}
+
+void CameraViewSession::openStream(QString address)
+{
+    m_streamAddress = std::move(address);
+    Q_EMIT streamChanged();
+    if (m_player)
+        QMetaObject::invokeMethod(m_player, "open", Q_ARG(QString, m_streamAddress));
+}
+
+void CameraViewSession::applyVolume()
+{
+    if (m_player)
+        m_player->setProperty("volume", QVariant(isMuted() ? 0 : 100));
+}
+
+void CameraViewSession::leave()
+{
+    if (m_left || !m_camera.isValid())
+        return;
+    m_left = true;
+    disconnect(m_watch);
+    if (m_controls)
+        m_controls->releaseAll();
+    if (m_started)
+        fireAndForget(deactivateCamera(m_camera.state()->camera));
+}
+
+void CameraViewSession::toggleMute()
+{
+    if (m_viewModel)
+        fireAndForget(m_viewModel->toggleIsMuted());
+}
+
+void CameraViewSession::toggleFullScreen()
+{
+    if (m_viewModel)
+        fireAndForget(m_viewModel->toggleFullScreen());
+}
+
+void CameraViewSession::setQuality(int position)
+{
+    if (!m_viewModel || position < 0 || position > 3)
+        return;
+    fireAndForget(m_viewModel->setVideoQuality(VideoQuality(position)));
+}

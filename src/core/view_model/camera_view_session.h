@@ -1,0 +1,103 @@
+#pragma once
+
+#include "view_model/camera_state_handle.h"
+#include "view_model/state_container.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class MotionControls;
+
+/// The camera view's behaviour: its start sequence (credentials, the camera's init, the stored
+/// settings, the stream), the player kept in step with the mute flag and the quality, and its
+/// leave sequence. The player is any object with the player's `setMpvProperty(name, value)`,
+/// `open(address)` and `volume`, so the screen brings its own.
+class CameraViewSession : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("view_model/controls/motion_controls.h")
+    Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY cameraChanged)
+    Q_PROPERTY(CameraStateHandle camera READ camera WRITE setCamera NOTIFY cameraChanged)
+    Q_PROPERTY(QObject *player READ player WRITE setPlayer NOTIFY playerChanged)
+    Q_PROPERTY(MotionControls *controls READ controls NOTIFY cameraChanged)
+    Q_PROPERTY(QString title READ title NOTIFY cameraChanged)
+    Q_PROPERTY(bool muted READ isMuted NOTIFY stateChanged)
+    Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY stateChanged)
+    /// The quality's position, 0 (low) to 3 (extreme).
+    Q_PROPERTY(int quality READ quality NOTIFY stateChanged)
+    /// The stream's address, its password masked: what the screen may show or log.
+    Q_PROPERTY(QString maskedStreamAddress READ maskedStreamAddress NOTIFY streamChanged)
+    /// Which controls the panel shows, from the camera's capabilities.
+    Q_PROPERTY(bool hasZoom READ hasZoom NOTIFY cameraChanged)
+    Q_PROPERTY(bool hasJoystick READ hasJoystick NOTIFY cameraChanged)
+    Q_PROPERTY(bool hasRail READ hasRail NOTIFY cameraChanged)
+    Q_PROPERTY(bool hasLight READ hasLight NOTIFY cameraChanged)
+    Q_PROPERTY(bool hasAuto READ hasAuto NOTIFY cameraChanged)
+    Q_PROPERTY(bool hasPresets READ hasPresets NOTIFY cameraChanged)
+
+public:
+    explicit CameraViewSession(QObject *parent = nullptr);
+    /// Leaves, if the screen has not.
+    ~CameraViewSession() override;
+
+    StateContainer *appState() const { return m_appState; }
+    void setAppState(StateContainer *state);
+    CameraStateHandle camera() const { return m_camera; }
+    void setCamera(const CameraStateHandle &camera);
+    QObject *player() const { return m_player; }
+    void setPlayer(QObject *player);
+    MotionControls *controls() const { return m_controls; }
+    CameraViewModel *viewModel() const { return m_viewModel; }
+
+    QString title() const;
+    bool isMuted() const;
+    bool isFullScreen() const;
+    int quality() const;
+    QString streamAddress() const { return m_streamAddress; }
+    QString maskedStreamAddress() const;
+    bool hasZoom() const;
+    bool hasJoystick() const;
+    bool hasRail() const;
+    bool hasLight() const;
+    bool hasAuto() const;
+    bool hasPresets() const;
+
+    /// The start sequence; once the camera, the state and the player are set. Not awaited: a
+    /// failure ends it silently (reported to the unhandled-error log), nothing is opened.
+    Q_INVOKABLE void start();
+    /// The leave sequence: every button let go, then off, stop-loop, rail stop and light off as
+    /// the camera has them. Runs once; not awaited.
+    Q_INVOKABLE void leave();
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void toggleFullScreen();
+    Q_INVOKABLE void setQuality(int position);
+
+Q_SIGNALS:
+    void cameraChanged();
+    void playerChanged();
+    void stateChanged();
+    void streamChanged();
+
+private:
+    QCoro::Task<> startSequence();
+    void followState();
+    void openStream(QString address);
+    void applyVolume();
+
+    QPointer<StateContainer> m_appState;
+    CameraStateHandle m_camera;
+    QPointer<QObject> m_player;
+    QPointer<CameraViewModel> m_viewModel;
+    MotionControls *m_controls = nullptr;
+    QString m_streamAddress;
+    bool m_started = false;
+    bool m_left = false;
+    std::optional<bool> m_lastMuted;
+    std::optional<VideoQuality> m_lastQuality;
+    QMetaObject::Connection m_watch;
+};

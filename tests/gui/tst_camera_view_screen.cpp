@@ -1,0 +1,192 @@
+// The camera view against the simulator's demo site: live video, the panel of the camera's type,
+// a held move with its stop, and the leave sequence.
+#include "app_setup.h"
+#include "data/store/key_value_store.h"
+#include "foreign_types.h"
+#include "generated_sites.h"
+#include "model/camera/helpdesk_credentials.h"
+#include "settings/settings.h"
+#include "simulator.h"
+#include "view_model/camera_view_session.h"
+#include "view_model/cameras_list_model.h"
+#include "view_model/router.h"
+#include "view_model/state_container.h"
+
+#include "support/gui_test_main.h"
+#include "support/run_task.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+
+class TestCameraViewScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    QQuickItem *page() const
+    {
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        return pages->property("currentItem").value<QQuickItem *>();
+    }
+
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *item(const QString &name) const { return find(page(), name); }
+
+    CameraViewSession *session() const
+    {
+        return page()->findChild<CameraViewSession *>(QStringLiteral("session"));
+    }
+
+    QObject *player() const { return page()->findChild<QObject *>(QStringLiteral("player")); }
+
+    QPoint centreOf(QQuickItem *target) const
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+
+    void screenshot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
+        m_window->grabWindow().save(dir + QLatin1Char('/') + name);
+    }
+
+    /// The commands the camera `title` received, in order.
+    QStringList commands(const QString &title) const
+    {
+        const sim::CameraConfig *config = m_sim->scenario().camera(title);
+        QStringList names;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
+            if (event.value(QStringLiteral("server")).toString() == config->serverId
+                && event.value(QStringLiteral("camera")).toInt() == config->cameraNumber
+                && event.value(QStringLiteral("ok")).toBool())
+                names << event.value(QStringLiteral("command")).toString();
+        }
+        return names;
+    }
+
+    /// Opens a camera as a tap on its card does, once its checks have passed.
+    void openCamera(const QString &title)
+    {
+        CamerasListModel list;
+        list.setAppState(&m_state);
+        list.setRouter(&m_router);
+        list.start();
+        int row = -1;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int r = 0; r < list.rowCount(); ++r) {
+                    if (list.data(list.index(r), CamerasListModel::TitleRole).toString() == title
+                        && list.data(list.index(r), CamerasListModel::OpenableRole).toBool())
+                        row = r;
+                }
+                return row >= 0;
+            }(),
+            15000);
+        m_sim->clearEvents();
+        QVERIFY(list.open(row));
+        QTRY_VERIFY(session());
+        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
+        QTRY_VERIFY(!pages->property("busy").toBool());
+    }
+
+    std::unique_ptr<sim::Simulator> m_sim;
+    sim::AccountConfig m_account;
+    RouteObserver m_observer;
+    Router m_router{&m_observer};
+    StateContainer m_state;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        m_account = m_sim->scenario().accounts.first();
+        Settings settings = Settings::current();
+        settings.supportSite = m_sim->supportSiteUrl();
+        settings.pardexControllerCredentials
+            = {m_sim->scenario().pardexLogin, m_sim->scenario().pardexPassword};
+        Settings::setCurrent(settings);
+        runTask(KeyValueStore::instance().removeAll());
+        runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
+            HelpdeskCredentials{m_account.cookie(), m_account.customerId, m_account.login}
+                .toString()));
+        runTask(KeyValueStore::instance().write(QStringLiteral("credentials"),
+            Credentials{m_account.cameraLogin, m_account.cameraPassword}.toString()));
+
+        registerAppSingletons(&m_router, &m_state);
+        registerFonts();
+        m_engine = new QQmlApplicationEngine(this);
+        QVERIFY(MyApp(QStringLiteral("/camerasList"), &m_router).load(*m_engine));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        m_window->resize(1280, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    }
+
+    void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
+
+    void aPanAndTiltCameraPlaysAndMoves()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QVERIFY(!session()->maskedStreamAddress().contains(m_account.cameraPassword));
+        QVERIFY(commands(title).contains(QStringLiteral("on")));
+        for (const char *shown : {"zoomPlus", "panRight", "backward", "settingsButton"})
+            QVERIFY2(item(QString::fromLatin1(shown))->isVisible(), shown);
+        QTest::qWait(500);
+        screenshot(QStringLiteral("camera-view-pan-tilt.png"));
+
+        // A held arrow: the move repeats while held, and its release stops it.
+        m_sim->clearEvents();
+        const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTest::qWait(900);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTest::qWait(400);
+        const QStringList held = commands(title);
+        QVERIFY2(held.count(QStringLiteral("panRight")) >= 3, qPrintable(held.join(' ')));
+
+        // Holding the back button past the long-press delay does not leave.
+        const QPoint back = centreOf(item(QStringLiteral("backButton")));
+        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, back);
+        QTest::qWait(700);
+        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, back);
+        QTest::qWait(200);
+        QCOMPARE(m_router.currentPath(), QStringLiteral("/cameraView"));
+
+        m_sim->clearEvents();
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, back);
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("off")));
+    }
+
+    void aRailCameraShowsTheRailOnly()
+    {
+        const QString title = QStringLiteral("Quai de chargement");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QVERIFY(item(QStringLiteral("forward"))->isVisible());
+        QVERIFY(!item(QStringLiteral("joystick"))->isVisible());
+        QVERIFY(!item(QStringLiteral("zoomColumn"))->isVisible());
+        QTest::qWait(500);
+        screenshot(QStringLiteral("camera-view-rail.png"));
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+};
+
+ORVANTO_GUI_TEST_MAIN(TestCameraViewScreen)
+#include "tst_camera_view_screen.moc"
