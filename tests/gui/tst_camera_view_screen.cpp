@@ -1,33 +1,23 @@
 // The camera view against the simulator's demo site: live video, the panel of the camera's type,
 // a held move with its stop, and the leave sequence.
-#include "app_setup.h"
 #include "data/store/key_value_store.h"
-#include "foreign_types.h"
 #include "generated_sites.h"
-#include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
 #include "simulator.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/cameras_list_model.h"
-#include "view_model/router.h"
-#include "view_model/state_container.h"
 
+#include "support/app_window.h"
 #include "support/gui_test_main.h"
 #include "support/run_task.h"
-
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
+#include "support/sim_fixture.h"
 
 class TestCameraViewScreen : public QObject
 {
     Q_OBJECT
 
 private:
-    QQuickItem *page() const
-    {
-        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
-        return pages->property("currentItem").value<QQuickItem *>();
-    }
+    QQuickItem *page() const { return m_app.currentPage(); }
 
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
@@ -52,12 +42,6 @@ private:
     QPoint centreOf(QQuickItem *target) const
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    }
-
-    void screenshot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
-        m_window->grabWindow().save(dir + QLatin1Char('/') + name);
     }
 
     /// The commands the camera `title` received, in order.
@@ -95,17 +79,14 @@ private:
         m_sim->clearEvents();
         QVERIFY(list.open(row));
         QTRY_VERIFY(session());
-        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
-        QTRY_VERIFY(!pages->property("busy").toBool());
+        QTRY_VERIFY(!m_app.busy());
     }
 
     std::unique_ptr<sim::Simulator> m_sim;
     sim::AccountConfig m_account;
-    RouteObserver m_observer;
-    Router m_router{&m_observer};
-    StateContainer m_state;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QQuickWindow *m_window = nullptr;
+    AppWindow m_app;
+    Router &m_router = m_app.router;
+    StateContainer &m_state = m_app.state;
 
 private Q_SLOTS:
     void initTestCase()
@@ -119,20 +100,8 @@ private Q_SLOTS:
         settings.pardexControllerCredentials
             = {m_sim->scenario().pardexLogin, m_sim->scenario().pardexPassword};
         Settings::setCurrent(settings);
-        runTask(KeyValueStore::instance().removeAll());
-        runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
-            HelpdeskCredentials{m_account.cookie(), m_account.customerId, m_account.login}
-                .toString()));
-        runTask(KeyValueStore::instance().write(QStringLiteral("credentials"),
-            Credentials{m_account.cameraLogin, m_account.cameraPassword}.toString()));
-
-        registerAppSingletons(&m_router, &m_state);
-        registerFonts();
-        m_engine = new QQmlApplicationEngine(this);
-        QVERIFY(MyApp(QStringLiteral("/camerasList"), &m_router).load(*m_engine));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        m_window->resize(1280, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        simfixture::storeSignIn(m_account);
+        QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }
 
     void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
@@ -147,28 +116,28 @@ private Q_SLOTS:
         for (const char *shown : {"zoomPlus", "panRight", "backward", "settingsButton"})
             QVERIFY2(item(QString::fromLatin1(shown))->isVisible(), shown);
         QTest::qWait(500);
-        screenshot(QStringLiteral("camera-view-pan-tilt.png"));
+        m_app.screenshot(QStringLiteral("camera-view-pan-tilt.png"));
 
         // A held arrow: the move repeats while held, and its release stops it.
         m_sim->clearEvents();
         const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
-        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
         QTest::qWait(900);
-        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
         QTest::qWait(400);
         const QStringList held = commands(title);
         QVERIFY2(held.count(QStringLiteral("panRight")) >= 3, qPrintable(held.join(' ')));
 
         // Holding the back button past the long-press delay does not leave.
         const QPoint back = centreOf(item(QStringLiteral("backButton")));
-        QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, back);
+        QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
         QTest::qWait(700);
-        QTest::mouseRelease(m_window, Qt::LeftButton, Qt::NoModifier, back);
+        QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
         QTest::qWait(200);
         QCOMPARE(m_router.currentPath(), QStringLiteral("/cameraView"));
 
         m_sim->clearEvents();
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, back);
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
         QTRY_VERIFY(commands(title).contains(QStringLiteral("off")));
     }
@@ -182,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!item(QStringLiteral("joystick"))->isVisible());
         QVERIFY(!item(QStringLiteral("zoomColumn"))->isVisible());
         QTest::qWait(500);
-        screenshot(QStringLiteral("camera-view-rail.png"));
+        m_app.screenshot(QStringLiteral("camera-view-rail.png"));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

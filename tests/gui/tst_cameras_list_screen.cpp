@@ -1,19 +1,15 @@
 // The cameras list, its drawer and the web pages, on screen against the simulator's demo site.
-#include "app_setup.h"
 #include "data/store/key_value_store.h"
-#include "foreign_types.h"
-#include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
 #include "generated_sites.h"
 #include "simulator.h"
-#include "view_model/router.h"
-#include "view_model/state_container.h"
 #include "web/webview_environment.h"
 
+#include "support/app_window.h"
 #include "support/gui_test_main.h"
 #include "support/run_task.h"
+#include "support/sim_fixture.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWebEngineCookieStore>
@@ -25,11 +21,7 @@ class TestCamerasListScreen : public QObject
     Q_OBJECT
 
 private:
-    QQuickItem *page() const
-    {
-        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
-        return pages->property("currentItem").value<QQuickItem *>();
-    }
+    QQuickItem *page() const { return m_app.currentPage(); }
 
     /// Items by object name in the visual tree: list delegates and the drawer (in the window's
     /// overlay) have no object parent to search.
@@ -46,7 +38,7 @@ private:
         QList<QQuickItem *> found;
         collect(page(), name, found);
         if (found.isEmpty())
-            collect(m_window->contentItem(), name, found);
+            collect(m_app.window->contentItem(), name, found);
         return found;
     }
 
@@ -63,7 +55,7 @@ private:
         QVERIFY(target);
         const QPointF centre
             = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
     QStringList cardTexts(const char *name) const
@@ -98,33 +90,13 @@ private:
         return !texts.isEmpty() && !texts.contains(QStringLiteral("En cours de vérification"));
     }
 
-    void waitForStack()
-    {
-        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
-        QTRY_VERIFY(!pages->property("busy").toBool());
-    }
-
-    void screenshot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
-        m_window->grabWindow().save(dir + QLatin1Char('/') + name);
-    }
+    void waitForStack() { QTRY_VERIFY(!m_app.busy()); }
 
     bool drawerOpen() const
     {
-        auto *pages = m_window->findChild<QQuickItem *>(QStringLiteral("pages"));
-        QObject *list = pages->property("currentItem").value<QQuickItem *>();
+        QObject *list = m_app.currentPage();
         QObject *drawer = list ? list->findChild<QObject *>(QStringLiteral("drawer")) : nullptr;
         return drawer && drawer->property("position").toReal() == 1.0;
-    }
-
-    void signIn()
-    {
-        runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
-            HelpdeskCredentials{m_account.cookie(), m_account.customerId, m_account.login}
-                .toString()));
-        runTask(KeyValueStore::instance().write(QStringLiteral("credentials"),
-            Credentials{m_account.cameraLogin, m_account.cameraPassword}.toString()));
     }
 
     QList<QJsonObject> pageRequests(const QString &path) const
@@ -139,11 +111,8 @@ private:
 
     std::unique_ptr<sim::Simulator> m_sim;
     sim::AccountConfig m_account;
-    RouteObserver m_observer;
-    Router m_router{&m_observer};
-    StateContainer m_state;
-    QQmlApplicationEngine *m_engine = nullptr;
-    QQuickWindow *m_window = nullptr;
+    AppWindow m_app;
+    Router &m_router = m_app.router;
 
 private Q_SLOTS:
     void initTestCase()
@@ -157,17 +126,9 @@ private Q_SLOTS:
         settings.supportSite = m_sim->supportSiteUrl();
         settings.publicSite = m_sim->supportSiteUrl();
         Settings::setCurrent(settings);
-        runTask(KeyValueStore::instance().removeAll());
-        signIn();
-
-        registerAppSingletons(&m_router, &m_state);
-        registerFonts();
+        simfixture::storeSignIn(m_account);
         WebviewEnvironment::initWebview();
-        m_engine = new QQmlApplicationEngine(this);
-        QVERIFY(MyApp(QStringLiteral("/camerasList"), &m_router).load(*m_engine));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
-        m_window->resize(1280, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }
 
     void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
@@ -185,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(statuses().contains(QStringLiteral("Connectée par internet")));
         QVERIFY(statuses().contains(QStringLiteral("Non connectée")));
         QTest::qWait(200);
-        screenshot(QStringLiteral("cameras-list.png"));
+        m_app.screenshot(QStringLiteral("cameras-list.png"));
     }
 
     QQuickItem *visibleCard(const QString &title) const
@@ -193,7 +154,7 @@ private Q_SLOTS:
         for (QQuickItem *label : items(QStringLiteral("cardTitle"))) {
             const QPointF at = label->mapToScene({});
             if (label->isVisible() && label->property("text").toString() == title && at.y() > 56
-                && at.y() < m_window->height() - 20)
+                && at.y() < m_app.window->height() - 20)
                 return label;
         }
         return nullptr;
@@ -205,7 +166,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(visibleCard(QStringLiteral("Chantier Est")));
         QTest::qWait(100);
-        screenshot(QStringLiteral("cameras-list-end.png"));
+        m_app.screenshot(QStringLiteral("cameras-list-end.png"));
         click(visibleCard(QStringLiteral("Chantier Est")));
         QTest::qWait(200);
         QCOMPARE(m_router.paths(), QStringList({"/camerasList"}));
@@ -235,7 +196,7 @@ private Q_SLOTS:
             m_account.login.left(1).toUpper());
         QVERIFY(item(QStringLiteral("versionText"))->property("text").toString().contains('+'));
         QTest::qWait(300);
-        screenshot(QStringLiteral("drawer.png"));
+        m_app.screenshot(QStringLiteral("drawer.png"));
 
         m_sim->clearEvents();
         click(item(QStringLiteral("drawer_myInvoices")));
@@ -246,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(request.value(QStringLiteral("cookie")).toObject().value("account").toString(),
             m_account.login);
         QTRY_VERIFY(!item(QStringLiteral("loadProgress"))->isVisible());
-        screenshot(QStringLiteral("webview.png"));
+        m_app.screenshot(QStringLiteral("webview.png"));
 
         // Closing the page shows the list with the drawer still open.
         waitForStack();

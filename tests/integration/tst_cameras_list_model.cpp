@@ -94,12 +94,7 @@ private Q_SLOTS:
     {
         m_sim->clearFaults();
         m_sim->clearEvents();
-        runTask(KeyValueStore::instance().removeAll());
-        runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
-            HelpdeskCredentials{m_account.cookie(), m_account.customerId, m_account.login}
-                .toString()));
-        runTask(KeyValueStore::instance().write(QStringLiteral("credentials"),
-            Credentials{m_account.cameraLogin, m_account.cameraPassword}.toString()));
+        simfixture::storeSignIn(m_account);
     }
 
     void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }

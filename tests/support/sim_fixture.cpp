@@ -1,6 +1,9 @@
 #include "support/sim_fixture.h"
 
+#include "data/store/key_value_store.h"
 #include "model/camera/camera_factory.h"
+#include "model/camera/helpdesk_credentials.h"
+#include "support/run_task.h"
 #include "settings/settings.h"
 
 namespace simfixture {
@@ -36,6 +39,16 @@ std::shared_ptr<Camera> cameraOnServer(
         .rtspPort = config->rtspPort,
         .cameraNumber = number,
         .relayType = QStringLiteral("Poussoir")});
+}
+
+void storeSignIn(const sim::AccountConfig &account)
+{
+    KeyValueStore &store = KeyValueStore::instance();
+    runTask(store.removeAll());
+    runTask(store.write(QStringLiteral("helpdeskCredentials"),
+        HelpdeskCredentials{account.cookie(), account.customerId, account.login}.toString()));
+    runTask(store.write(QStringLiteral("credentials"),
+        Credentials{account.cameraLogin, account.cameraPassword}.toString()));
 }
 
 Credentials cameraLogin()

@@ -25,6 +25,10 @@ void usePardexLoginOf(const sim::Scenario &scenario);
 std::shared_ptr<Camera> cameraOnServer(
     const sim::Scenario &scenario, const QString &type, const QString &serverId, int number = 1);
 
+/// Stores `account`'s two sign-in records as a successful sign-in leaves them, after emptying
+/// the store.
+void storeSignIn(const sim::AccountConfig &account);
+
 /// The camera servers' login of the sites below.
 Credentials cameraLogin();
 /// A user state holding cameraLogin().
