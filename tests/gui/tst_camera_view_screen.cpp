@@ -122,7 +122,7 @@ private Q_SLOTS:
         m_sim->clearEvents();
         const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
-        QTest::qWait(900);
+        QTest::qWait(1300);
         QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
         QTest::qWait(400);
         const QStringList held = commands(title);

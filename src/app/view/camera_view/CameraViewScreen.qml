@@ -49,14 +49,18 @@ RoutePage {
     Row {
         anchors.fill: parent
 
-        VideoSurface {
-            id: surface
-            objectName: "videoSurface"
+        Item {
             width: parent.width - panel.width
             height: parent.height
-            player: player
-            fillMode: session.fullScreen ? VideoSurface.Cover : VideoSurface.Contain
 
+            VideoSurface {
+                id: surface
+                objectName: "videoSurface"
+                anchors.fill: parent
+                player: player
+                fillMode: session.fullScreen ? VideoSurface.Cover : VideoSurface.Contain
+            }
+            // Above the surface, not inside it: its renderer draws over its own children.
             BusyIndicator {
                 objectName: "bufferingIndicator"
                 anchors.centerIn: parent
