@@ -12,6 +12,30 @@
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 
+#include <QDBusConnection>
+#include <QSet>
+
+/// A desktop's screen saver on the test session's bus, as the freedesktop interface speaks it.
+class ScreenSaverService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+
+public:
+    QSet<uint> held;
+
+public Q_SLOTS:
+    uint Inhibit(const QString &, const QString &)
+    {
+        held.insert(m_next);
+        return m_next++;
+    }
+    void UnInhibit(uint cookie) { held.remove(cookie); }
+
+private:
+    uint m_next = 1;
+};
+
 class TestCameraViewScreen : public QObject
 {
     Q_OBJECT
@@ -84,6 +108,7 @@ private:
 
     std::unique_ptr<sim::Simulator> m_sim;
     sim::AccountConfig m_account;
+    ScreenSaverService m_screenSaver;
     AppWindow m_app;
     Router &m_router = m_app.router;
     StateContainer &m_state = m_app.state;
@@ -101,6 +126,10 @@ private Q_SLOTS:
             = {m_sim->scenario().pardexLogin, m_sim->scenario().pardexPassword};
         Settings::setCurrent(settings);
         simfixture::storeSignIn(m_account);
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+        QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_screenSaver,
+            QDBusConnection::ExportAllSlots));
         QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }
 
@@ -112,6 +141,8 @@ private Q_SLOTS:
         openCamera(title);
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QVERIFY(!session()->maskedStreamAddress().contains(m_account.cameraPassword));
+        // The display stays awake while the picture plays.
+        QTRY_COMPARE(m_screenSaver.held.size(), 1);
         QVERIFY(commands(title).contains(QStringLiteral("on")));
         for (const char *shown : {"zoomPlus", "panRight", "backward", "settingsButton"})
             QVERIFY2(item(QString::fromLatin1(shown))->isVisible(), shown);
@@ -140,6 +171,7 @@ private Q_SLOTS:
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
         QTRY_VERIFY(commands(title).contains(QStringLiteral("off")));
+        QTRY_COMPARE(m_screenSaver.held.size(), 0);
     }
 
     void aRailCameraShowsTheRailOnly()

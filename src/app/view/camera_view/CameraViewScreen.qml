@@ -14,6 +14,12 @@ RoutePage {
         objectName: "player"
     }
 
+    // The display stays awake while the picture plays.
+    ScreenSaverInhibitor {
+        objectName: "screenSaver"
+        active: player.playing
+    }
+
     CameraViewSession {
         id: session
         objectName: "session"
