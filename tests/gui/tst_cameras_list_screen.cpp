@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(request.value(QStringLiteral("cookie")).toObject().value("account").toString(),
             m_account.login);
         QTRY_VERIFY(!item(QStringLiteral("loadProgress"))->isVisible());
-        m_app.screenshot(QStringLiteral("webview.png"));
+        m_app.screenshot(QStringLiteral("webview-signed-in.png"));
 
         // Closing the page shows the list with the drawer still open.
         waitForStack();

@@ -39,33 +39,23 @@ std::optional<QNetworkCookie> WebCookies::loginCookie(
     return cookie;
 }
 
-void WebCookies::setCookies(QQuickWebEngineProfile *profile)
-{
-    QWebEngineCookieStore *store = profileOrShared(profile)->cookieStore();
-    fireAndForget([](QPointer<WebCookies> self, QWebEngineCookieStore *store) -> QCoro::Task<> {
-        co_await setCookies(store);
-        if (self)
-            Q_EMIT self->cookieSet();
-    }(this, store));
-}
-
 void WebCookies::openSignedIn(QObject *view, QQuickWebEngineProfile *profile, const QUrl &address)
 {
     QWebEngineCookieStore *store = profileOrShared(profile)->cookieStore();
-    fireAndForget([](QPointer<WebCookies> self, QPointer<QObject> view,
-                      QWebEngineCookieStore *store, QUrl address) -> QCoro::Task<> {
-        try {
-            co_await setCookies(store);
-            if (self)
-                Q_EMIT self->cookieSet();
-        } catch (...) {
+    fireAndForget(
+        [](QPointer<QObject> view, QWebEngineCookieStore *store, QUrl address) -> QCoro::Task<> {
+            // The page loads whether or not its cookie could be set; a failure is still reported.
+            std::exception_ptr failure;
+            try {
+                co_await setCookies(store);
+            } catch (...) {
+                failure = std::current_exception();
+            }
             if (view)
                 view->setProperty("url", address);
-            throw;
-        }
-        if (view)
-            view->setProperty("url", address);
-    }(this, view, store, address));
+            if (failure)
+                std::rethrow_exception(failure);
+        }(view, store, address));
 }
 
 QCoro::Task<> WebCookies::setCookies(QWebEngineCookieStore *store)

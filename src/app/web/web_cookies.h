@@ -31,9 +31,6 @@ public:
     static std::optional<QNetworkCookie> loginCookie(
         const QString &authCookie, const QUrl &supportSite, const QDateTime &now);
 
-    /// Sets the login cookie in `profile` (the shared environment when null). Not signed in: a
-    /// log line, and the page loads without it.
-    Q_INVOKABLE void setCookies(QQuickWebEngineProfile *profile);
     /// Sets the login cookie in `profile`, then loads `address` in `view`: the first request of
     /// the page already carries the cookie. The page loads whether or not the cookie was set.
     Q_INVOKABLE void openSignedIn(
@@ -43,9 +40,6 @@ public:
     /// Removes every cookie of the profile the pages use: sign-out.
     Q_INVOKABLE void deleteAllCookies();
 
+    /// Sets the login cookie in `store`. Not signed in: a log line, and no cookie.
     static QCoro::Task<> setCookies(QWebEngineCookieStore *store);
-
-Q_SIGNALS:
-    /// setCookies has ended without a failure: the cookie is set, or nobody is signed in.
-    void cookieSet();
 };

@@ -16,8 +16,6 @@
 
 #include <QVariant>
 
-#include <stdexcept>
-
 namespace {
 template<typename Capability> bool cameraIs(const CameraStateHandle &handle)
 {
@@ -82,8 +80,7 @@ void CameraViewSession::followState()
                 const UserState user
                     = m_appState ? m_appState->userViewModel()->state() : UserState{};
                 if (const Credentials *credentials = user.credentials.valueOrNull()) {
-                    openStream(state.camera->rtspUrl(
-                        state, *credentials, videoQualityPosition(state.videoQuality)));
+                    openStream(*credentials, state.videoQuality);
                 } else {
                     qCWarning(lcUnhandled) << "Credentials not found";
                 }
@@ -182,13 +179,13 @@ QCoro::Task<> CameraViewSession::startSequence()
     const VideoQuality quality = co_await viewModel->loadVideoQuality();
     if (!self || m_left || !viewModel)
         co_return;
-    const CameraState &state = *viewModel->state();
-    openStream(state.camera->rtspUrl(state, *stored, videoQualityPosition(quality)));
+    openStream(*stored, quality);
 }
 
-void CameraViewSession::openStream(QString address)
+void CameraViewSession::openStream(const Credentials &credentials, VideoQuality quality)
 {
-    m_streamAddress = std::move(address);
+    const CameraState &state = *m_viewModel->state();
+    m_streamAddress = state.camera->rtspUrl(state, credentials, videoQualityPosition(quality));
     Q_EMIT streamChanged();
     if (m_player)
         QMetaObject::invokeMethod(m_player, "open", Q_ARG(QString, m_streamAddress));

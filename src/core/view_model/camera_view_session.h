@@ -86,7 +86,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<> startSequence();
     void followState();
-    void openStream(QString address);
+    /// Opens the camera's stream at its address in use, for these credentials and quality.
+    void openStream(const Credentials &credentials, VideoQuality quality);
     void applyVolume();
 
     QPointer<StateContainer> m_appState;

@@ -27,8 +27,6 @@ public:
     void add(const void *key, Run run);
     void remove(const void *key);
     void clear();
-    bool contains(const void *key) const { return m_entries.count(key) != 0; }
-    int size() const { return int(m_entries.size()); }
 
 private:
     using Queue = std::multimap<qint64, const void *>;
