@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
@@ -104,6 +105,9 @@ public:
             const qint64 now = m_clock.nsecsElapsed();
             m_longestGap = std::max(m_longestGap, now - m_last);
             m_last = now;
+            const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            m_longestCpuGap = std::max(m_longestCpuGap, cpu - m_lastCpu);
+            m_lastCpu = cpu;
         });
         m_clock.start();
         m_timer.start();
@@ -113,14 +117,21 @@ public:
     {
         m_longestGap = 0;
         m_last = m_clock.nsecsElapsed();
+        m_longestCpuGap = 0;
+        m_lastCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     }
     double longestStallMs() const { return std::max(0.0, double(m_longestGap) / 1e6 - 1.0); }
+    /// The main thread's own CPU time between two ticks: the stall our work causes, without the
+    /// time other processes took the core.
+    double longestCpuStallMs() const { return m_longestCpuGap * 1e3; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longestGap = 0;
+    double m_lastCpu = 0;
+    double m_longestCpuGap = 0;
 };
 
 struct RoundFigures
@@ -131,6 +142,7 @@ struct RoundFigures
     double mainCpuMs = 0; // its main (user interface) thread
     double simCpuMs = 0; // the simulator process, for scale
     double stallMs = 0;
+    double cpuStallMs = 0; // the same, counting only the main thread's own CPU time
     int openFiles = 0; // this process's descriptors at the end: sockets kept alive, mostly
     int localOk = 0;
     int remoteOk = 0;
@@ -164,6 +176,7 @@ RoundFigures measureRound(StallProbe &probe, qint64 simPid, int total,
     figures.mainCpuMs = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0) * 1e3;
     figures.simCpuMs = (processCpuSeconds(simPid) - sim0) * 1e3;
     figures.stallMs = probe.longestStallMs();
+    figures.cpuStallMs = probe.longestCpuStallMs();
     // Sockets are links to nothing: only QDir::System lists them.
     figures.openFiles = int(QDir(QStringLiteral("/proc/self/fd"))
                                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
@@ -260,17 +273,69 @@ void printTable(
 {
     std::printf("\n%s\n", title);
     std::printf("round  checks  start ms  wall ms  CPU ms  main-thread CPU ms  longest stall ms"
-                "  sim CPU ms  open files%s\n",
+                "  (its CPU ms)  sim CPU ms  open files%s\n",
         withOutcomes ? "  local ok  remote ok" : "");
     for (std::size_t i = 0; i < rounds.size(); ++i) {
         const RoundFigures &r = rounds[i];
-        std::printf("%5zu  %6d  %8.1f  %7.0f  %6.0f  %18.0f  %16.1f  %10.0f  %10d", i + 1, checks,
-            r.startMs, r.wallMs, r.cpuMs, r.mainCpuMs, r.stallMs, r.simCpuMs, r.openFiles);
+        std::printf("%5zu  %6d  %8.1f  %7.0f  %6.0f  %18.0f  %16.1f  %12.1f  %10.0f  %10d", i + 1,
+            checks, r.startMs, r.wallMs, r.cpuMs, r.mainCpuMs, r.stallMs, r.cpuStallMs, r.simCpuMs,
+            r.openFiles);
         if (withOutcomes)
             std::printf("  %8d  %9d", r.localOk, r.remoteOk);
         std::printf("%s\n", r.late ? "  (began late: the previous round ran over)" : "");
     }
 }
+
+/// Tallies the main thread's CPU time per event delivered, to name what makes a long turn.
+class ProfilingApplication : public QCoreApplication
+{
+public:
+    using QCoreApplication::QCoreApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!profiling || m_depth > 0 || QThread::currentThread() != thread())
+            return QCoreApplication::notify(receiver, event);
+        ++m_depth;
+        const double cpu0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const QByteArray what = QByteArray(receiver->metaObject()->className()) + " event "
+            + QByteArray::number(int(event->type()));
+        const bool result = QCoreApplication::notify(receiver, event);
+        const double ms = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpu0) * 1e3;
+        --m_depth;
+        Worst &worst = m_worst[what];
+        worst.longestMs = std::max(worst.longestMs, ms);
+        worst.totalMs += ms;
+        ++worst.count;
+        return result;
+    }
+
+    void printWorst() const
+    {
+        std::vector<std::pair<double, QByteArray>> order;
+        for (auto it = m_worst.cbegin(); it != m_worst.cend(); ++it)
+            order.emplace_back(it.value().longestMs, it.key());
+        std::sort(order.rbegin(), order.rend());
+        std::printf("\nlongest single events (main-thread CPU ms: longest, total, count)\n");
+        for (std::size_t i = 0; i < std::min<std::size_t>(order.size(), 8); ++i) {
+            const Worst &worst = m_worst[order[i].second];
+            std::printf("%8.2f  %9.1f  %7d  %s\n", worst.longestMs, worst.totalMs, worst.count,
+                order[i].second.constData());
+        }
+    }
+
+    bool profiling = false;
+
+private:
+    struct Worst
+    {
+        double longestMs = 0;
+        double totalMs = 0;
+        int count = 0;
+    };
+    QMap<QByteArray, Worst> m_worst;
+    int m_depth = 0;
+};
 
 /// Waits, with the event loop running, until `deadline` on `clock`; false when already past it.
 bool waitUntil(const QElapsedTimer &clock, qint64 deadlineMs)
@@ -429,6 +494,8 @@ int run(const Options &options)
         StateContainer listState;
         CamerasListModel model;
         model.setAppState(&listState);
+        auto *app = static_cast<ProfilingApplication *>(QCoreApplication::instance());
+        app->profiling = options.diagnose;
         waitUntil(schedule, schedule.elapsed() + options.intervalMs);
         model.start();
         QElapsedTimer fetched;
@@ -450,6 +517,7 @@ int run(const Options &options)
             figures.mainCpuMs = (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0) * 1e3;
             figures.simCpuMs = (processCpuSeconds(simPid) - sim0) * 1e3;
             figures.stallMs = probe.longestStallMs();
+            figures.cpuStallMs = probe.longestCpuStallMs();
             for (int row = 0; row < model.rowCount(); ++row) {
                 const auto &state = *model.cameraViewModel(row)->state();
                 figures.localOk += state.localConnection.hasValue() ? 1 : 0;
@@ -459,6 +527,10 @@ int run(const Options &options)
         }
         printTable("The cameras list's model (CamerasListModel), each round a whole period",
             listRounds, 2 * model.rowCount(), true);
+        if (options.diagnose) {
+            app->profiling = false;
+            app->printWorst();
+        }
     }
 
     if (options.diagnose) {
@@ -519,7 +591,7 @@ int run(const Options &options)
 int main(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
+    ProfilingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
 
     QCommandLineParser parser;

@@ -2,6 +2,7 @@
 
 #include "exceptions/orvanto_error.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -10,11 +11,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThreadStorage>
 #include <QTimer>
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <functional>
+#include <list>
 #include <memory>
 
 namespace {
@@ -41,6 +45,75 @@ QNetworkAccessManager &threadManager()
     }
     return *managers.localData();
 }
+
+/// The time limits of every reply of a thread, kept by one timer. Two timers per reply, restarted
+/// on every packet, made each timer operation of a busy thread slow: Qt keeps a thread's timers
+/// in one sorted list, and a large site has thousands of replies in flight.
+class ReplyWatch : public QObject
+{
+public:
+    enum class Expiry { Inactive, Deadline };
+
+    struct Watched
+    {
+        qint64 lastActivity = 0;
+        std::optional<qint64> inactivityMs;
+        std::optional<qint64> deadlineAt;
+        std::function<void(Expiry)> expire;
+    };
+    using Handle = std::list<Watched *>::iterator;
+
+    static ReplyWatch &forThisThread()
+    {
+        static QThreadStorage<ReplyWatch *> watches;
+        if (!watches.hasLocalData())
+            watches.setLocalData(new ReplyWatch);
+        return *watches.localData();
+    }
+
+    qint64 now() const { return m_clock.elapsed(); }
+
+    Handle add(Watched *watched)
+    {
+        if (m_watched.empty())
+            m_timer.start();
+        return m_watched.insert(m_watched.end(), watched);
+    }
+
+    void remove(Handle handle)
+    {
+        m_watched.erase(handle);
+        if (m_watched.empty())
+            m_timer.stop();
+    }
+
+private:
+    // The limits are whole seconds; a few tens of milliseconds late is of no matter.
+    static constexpr int kSweepMs = 25;
+
+    ReplyWatch()
+    {
+        m_clock.start();
+        m_timer.setInterval(kSweepMs);
+        connect(&m_timer, &QTimer::timeout, this, &ReplyWatch::sweep);
+    }
+
+    void sweep()
+    {
+        const qint64 at = now();
+        // Expiring only queues the reply's abort, so the list stays as it is meanwhile.
+        for (Watched *watched : m_watched) {
+            if (watched->deadlineAt && at >= *watched->deadlineAt)
+                watched->expire(Expiry::Deadline);
+            else if (watched->inactivityMs && at - watched->lastActivity >= *watched->inactivityMs)
+                watched->expire(Expiry::Inactive);
+        }
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::list<Watched *> m_watched;
+};
 
 struct DeleteLater
 {
@@ -196,24 +269,22 @@ QCoro::Task<HttpResponse> awaitReply(
         QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
     };
 
-    QTimer inactivity;
-    if (client.timeout()) {
-        inactivity.setSingleShot(true);
-        inactivity.setInterval(*client.timeout());
-        QObject::connect(
-            &inactivity, &QTimer::timeout, &scope, [&abort] { abort(Abort::Inactive); });
-        const auto restart = [&inactivity] { inactivity.start(); };
-        QObject::connect(rawReply, &QNetworkReply::uploadProgress, &scope, restart);
-        QObject::connect(rawReply, &QNetworkReply::downloadProgress, &scope, restart);
-        QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &scope, restart);
-        inactivity.start();
-    }
-    QTimer deadline;
-    if (client.deadline()) {
-        deadline.setSingleShot(true);
-        QObject::connect(&deadline, &QTimer::timeout, &scope, [&abort] { abort(Abort::Deadline); });
-        deadline.start(*client.deadline());
-    }
+    ReplyWatch &watch = ReplyWatch::forThisThread();
+    ReplyWatch::Watched limits;
+    limits.lastActivity = watch.now();
+    if (client.timeout())
+        limits.inactivityMs = client.timeout()->count();
+    if (client.deadline())
+        limits.deadlineAt = watch.now() + client.deadline()->count();
+    limits.expire = [&abort](ReplyWatch::Expiry expiry) {
+        abort(expiry == ReplyWatch::Expiry::Deadline ? Abort::Deadline : Abort::Inactive);
+    };
+    const auto watched = watch.add(&limits);
+    const auto unwatch = qScopeGuard([&watch, watched] { watch.remove(watched); });
+    const auto active = [&limits, &watch] { limits.lastActivity = watch.now(); };
+    QObject::connect(rawReply, &QNetworkReply::uploadProgress, &scope, active);
+    QObject::connect(rawReply, &QNetworkReply::downloadProgress, &scope, active);
+    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &scope, active);
     // The announced length and what the reply holds (decompressed, when it was compressed).
     const qint64 limit = client.replyLimit();
     const auto checkSize = [&abort, rawReply, limit] {
@@ -232,8 +303,6 @@ QCoro::Task<HttpResponse> awaitReply(
         });
 
     co_await reply.get();
-    inactivity.stop();
-    deadline.stop();
 
     const QString target = describeTarget(method, url);
     switch (aborted) {

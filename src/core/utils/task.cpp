@@ -3,12 +3,16 @@
 
 #include "exceptions/orvanto_error.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <QCoro/QCoroTimer>
 
 #include <atomic>
+#include <deque>
 
 QString describeException(std::exception_ptr error)
 {
@@ -56,4 +60,56 @@ QCoro::Task<> settleDetachedTasks(std::chrono::milliseconds limit)
     elapsed.start();
     while (runningDetachedTasks() > 0 && !elapsed.hasExpired(limit.count()))
         co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+}
+
+namespace {
+// Enough to keep a burst moving, few enough that their work fits in a frame.
+constexpr int kTurnsPerBatch = 4;
+
+class TurnLine : public QObject
+{
+public:
+    explicit TurnLine(QObject *parent)
+        : QObject(parent)
+    {
+        // A zero-interval timer, unlike a posted call, lets sockets and other timers run between
+        // two batches.
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, &TurnLine::resumeBatch);
+    }
+
+    void enqueue(std::coroutine_handle<> waiting)
+    {
+        m_waiting.push_back(waiting);
+        m_timer.start();
+    }
+
+private:
+    void resumeBatch()
+    {
+        for (int i = 0; i < kTurnsPerBatch && !m_waiting.empty(); ++i) {
+            const std::coroutine_handle<> next = m_waiting.front();
+            m_waiting.pop_front();
+            next.resume();
+        }
+        if (m_waiting.empty())
+            m_timer.stop();
+    }
+
+    QTimer m_timer;
+    std::deque<std::coroutine_handle<>> m_waiting;
+};
+
+TurnLine &turnLine()
+{
+    static QPointer<TurnLine> line;
+    if (!line)
+        line = new TurnLine(QCoreApplication::instance());
+    return *line;
+}
+} // namespace
+
+void WaitForTurn::await_suspend(std::coroutine_handle<> waiting)
+{
+    turnLine().enqueue(waiting);
 }

@@ -89,6 +89,8 @@ QCoro::Task<> CameraViewModel::checkLocalConnection(UserState user)
         // Shown at once, before the MAC address is known; the address only once it matches.
         if (claim(m_localChecks, order))
             update({.localConnection = LoadState<bool>::ofValue(true)});
+        // Answers of a large site arrive in bursts; their next requests go out a few per turn.
+        co_await WaitForTurn{};
         const QString mac = co_await CameraRepository(m_store).getMacAddress(
             camera->lan(), camera->webPort(), camera->type(), user);
         if (mac != camera->mac())
@@ -111,6 +113,7 @@ QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
     }
     try {
         co_await CameraRepository(m_store).remoteConnectionCheck(*camera);
+        co_await WaitForTurn{};
         const QString mac = co_await CameraRepository(m_store).getMacAddress(
             camera->wan(), camera->webPort(), camera->type(), user);
         if (mac != camera->mac())

@@ -2,6 +2,7 @@
 #include "logging.h"
 
 #include "exceptions/orvanto_error.h"
+#include "utils/task.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -227,8 +228,11 @@ QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key)
     std::shared_ptr<SharedSecretRead> shared;
     if (const auto it = m_secretReads.find(key); it != m_secretReads.end()) {
         shared = it->second;
-        if (!shared->done)
+        if (!shared->done) {
             co_await qCoro(shared.get(), &SharedSecretRead::finished);
+            // A slow vault gathers many readers; all going on in one turn would stall the loop.
+            co_await WaitForTurn{};
+        }
     } else {
         shared = std::make_shared<SharedSecretRead>();
         m_secretReads.emplace(key, shared);
