@@ -82,6 +82,17 @@ private:
         return names;
     }
 
+    /// The queries of the stream requests the simulator received of `kind` ("describe", "play").
+    QStringList streamRequests(const QString &kind) const
+    {
+        QStringList queries;
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("rtsp"))) {
+            if (event.value(QStringLiteral("event")).toString() == kind)
+                queries << event.value(QStringLiteral("query")).toString();
+        }
+        return queries;
+    }
+
     /// Opens a camera as a tap on its card does, once its checks have passed.
     void openCamera(const QString &title)
     {
@@ -172,6 +183,40 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
         QTRY_VERIFY(commands(title).contains(QStringLiteral("off")));
         QTRY_COMPARE(m_screenSaver.held.size(), 0);
+    }
+
+    void muteKeepsTheStreamAndQualityReopensIt()
+    {
+        openCamera(QStringLiteral("Parking Nord"));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QCOMPARE(streamRequests(QStringLiteral("play")).size(), 1);
+        const QString opened = streamRequests(QStringLiteral("describe")).last();
+        const bool wasMuted = session()->isMuted();
+        const int wasQuality = session()->quality();
+        m_sim->clearEvents();
+
+        session()->toggleMute();
+        QTRY_COMPARE(session()->isMuted(), !wasMuted);
+        QCOMPARE(player()->property("volume").toInt(), wasMuted ? 100 : 0);
+
+        const int quality = (wasQuality + 1) % 4;
+        session()->setQuality(quality);
+        QTRY_COMPARE(session()->quality(), quality);
+        QTRY_VERIFY_WITH_TIMEOUT(!streamRequests(QStringLiteral("play")).isEmpty(), 20000);
+        // One new stream, the quality's: the mute before it opened none.
+        QCOMPARE(streamRequests(QStringLiteral("play")).size(), 1);
+        const QString reopened = streamRequests(QStringLiteral("describe")).last();
+        QVERIFY2(reopened != opened, qPrintable(reopened));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QCOMPARE(player()->property("volume").toInt(), wasMuted ? 100 : 0);
+
+        // Both are the camera's own settings: put them back for the other tests.
+        session()->toggleMute();
+        session()->setQuality(wasQuality);
+        QTRY_COMPARE(session()->quality(), wasQuality);
+        QTRY_COMPARE(session()->isMuted(), wasMuted);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
     void aRailCameraShowsTheRailOnly()

@@ -1,0 +1,256 @@
+// Time to the first video frame on opening a camera: from the tap on its card until the player
+// plays, through the whole camera view (its start sequence, the stream address, libmpv).
+// Floor, in the same run and on the same simulator stream: `mpv --profile=low-latency`, already
+// started and idle, told to load the address over its JSON IPC socket, until it plays. Both count
+// "playing" the same way: libmpv's core-idle turning false. Openings alternate between the two.
+//
+// Run it in the test session (the display and the credential vault):
+//   scripts/with-test-session.sh build/tests/bench_first_frame [--openings N]
+#include "support/app_window.h"
+#include "support/run_task.h"
+#include "support/sim_fixture.h"
+
+#include "data/store/key_value_store.h"
+#include "model/camera/camera_state.h"
+#include "settings/settings.h"
+#include "view_model/camera_view_session.h"
+#include "view_model/cameras_list_model.h"
+
+#include "generated_sites.h"
+#include "simulator.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QQmlExtensionPlugin>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QtWebEngineQuick>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
+
+namespace {
+
+const QString kTitle = QStringLiteral("Parking Nord");
+
+/// Runs the event loop until `done` holds or `timeoutMs` passed; false on time-out.
+template<typename Done> bool waitFor(Done done, int timeoutMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+/// An idle mpv process driven over its JSON IPC socket.
+class MpvFloor
+{
+public:
+    bool start(const QString &socketPath)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("mpv"),
+            {QStringLiteral("--idle=yes"), QStringLiteral("--profile=low-latency"),
+                QStringLiteral("--force-window=yes"), QStringLiteral("--really-quiet"),
+                QStringLiteral("--input-ipc-server=") + socketPath});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        if (!waitFor([&] {
+                m_socket.connectToServer(socketPath);
+                return m_socket.waitForConnected(100);
+            }))
+            return false;
+        QObject::connect(&m_socket, &QLocalSocket::readyRead, [this] {
+            while (m_socket.canReadLine()) {
+                const QJsonObject message = QJsonDocument::fromJson(m_socket.readLine()).object();
+                if (message.value(QStringLiteral("event")) == QStringLiteral("property-change")
+                    && message.value(QStringLiteral("name")) == QStringLiteral("core-idle"))
+                    m_coreIdle = message.value(QStringLiteral("data")).toBool(true);
+            }
+        });
+        send({QStringLiteral("observe_property"), 1, QStringLiteral("core-idle")});
+        return true;
+    }
+
+    /// Milliseconds from the load command until it plays; negative on time-out.
+    double open(const QString &address)
+    {
+        m_coreIdle = true;
+        QElapsedTimer clock;
+        clock.start();
+        send({QStringLiteral("loadfile"), address, QStringLiteral("replace")});
+        if (!waitFor([&] { return !m_coreIdle; }))
+            return -1;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        send({QStringLiteral("stop")});
+        waitFor([&] { return m_coreIdle; }, 5000);
+        return ms;
+    }
+
+    ~MpvFloor()
+    {
+        if (m_socket.state() == QLocalSocket::ConnectedState)
+            send({QStringLiteral("quit")});
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+
+private:
+    void send(const QJsonArray &command)
+    {
+        m_socket.write(QJsonDocument(QJsonObject{{QStringLiteral("command"), command}})
+                           .toJson(QJsonDocument::Compact)
+            + '\n');
+        m_socket.flush();
+    }
+
+    QProcess m_process;
+    QLocalSocket m_socket;
+    bool m_coreIdle = true;
+};
+
+int run(int openings)
+{
+    sim::Simulator simulator(sim::demoScenario());
+    QString error;
+    if (!simulator.start(&error)) {
+        std::fprintf(stderr, "bench_first_frame: %s\n", qPrintable(error));
+        return 1;
+    }
+    const sim::AccountConfig account = simulator.scenario().accounts.first();
+    Settings settings = Settings::current();
+    settings.supportSite = simulator.supportSiteUrl();
+    settings.pardexControllerCredentials
+        = {simulator.scenario().pardexLogin, simulator.scenario().pardexPassword};
+    Settings::setCurrent(settings);
+    simfixture::storeSignIn(account);
+
+    AppWindow app;
+    if (!app.load(QStringLiteral("/camerasList"))) {
+        std::fprintf(stderr, "bench_first_frame: the window did not load\n");
+        return 1;
+    }
+    CamerasListModel list;
+    list.setAppState(&app.state);
+    list.setRouter(&app.router);
+    list.start();
+    int row = -1;
+    waitFor([&] {
+        for (int r = 0; r < list.rowCount(); ++r) {
+            if (list.data(list.index(r), CamerasListModel::TitleRole).toString() == kTitle
+                && list.data(list.index(r), CamerasListModel::OpenableRole).toBool())
+                row = r;
+        }
+        return row >= 0;
+    });
+    if (row < 0) {
+        std::fprintf(stderr, "bench_first_frame: %s never became openable\n", qPrintable(kTitle));
+        return 1;
+    }
+
+    const auto session = [&] {
+        QQuickItem *page = app.currentPage();
+        return page ? page->findChild<CameraViewSession *>(QStringLiteral("session")) : nullptr;
+    };
+    const auto player = [&]() -> QObject * {
+        QQuickItem *page = app.currentPage();
+        return page ? page->findChild<QObject *>(QStringLiteral("player")) : nullptr;
+    };
+
+    QTemporaryDir ipc;
+    MpvFloor floor;
+    if (!floor.start(ipc.filePath(QStringLiteral("mpv.socket")))) {
+        std::fprintf(stderr, "bench_first_frame: mpv did not start (is it installed?)\n");
+        return 1;
+    }
+
+    std::vector<double> ours;
+    std::vector<double> floors;
+    // Of ours: the time until the view hands the address to its player.
+    std::vector<double> beforeLoad;
+    QString address;
+    // The first opening of each warms caches (libraries, the simulator's pipeline): not counted.
+    for (int i = 0; i <= openings; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        list.open(row);
+        double loadedMs = -1;
+        const bool played = waitFor([&] {
+            QObject *p = player();
+            if (loadedMs < 0 && p && !p->property("source").toString().isEmpty())
+                loadedMs = double(clock.nsecsElapsed()) / 1e6;
+            return p && p->property("playing").toBool();
+        });
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (!played) {
+            std::fprintf(stderr, "bench_first_frame: the camera view never played\n");
+            return 1;
+        }
+        // The address the view opened, with its login: the floor plays the very same stream.
+        address = player()->property("source").toString();
+        app.router.close();
+        waitFor([&] { return session() == nullptr && !app.busy(); });
+        QTest::qWait(300);
+
+        const double floorMs = floor.open(address);
+        if (floorMs < 0) {
+            std::fprintf(stderr, "bench_first_frame: mpv never played the stream\n");
+            return 1;
+        }
+        if (i > 0) {
+            ours.push_back(ms);
+            beforeLoad.push_back(loadedMs);
+            floors.push_back(floorMs);
+        }
+        QTest::qWait(300);
+    }
+
+    std::printf("time to the first video frame, %d openings each, alternating (ms)\n", openings);
+    std::printf("opening  camera view  (of which until the address is loaded)  "
+                "mpv --profile=low-latency\n");
+    for (std::size_t i = 0; i < ours.size(); ++i)
+        std::printf("%7zu  %11.1f  %39.1f  %25.1f\n", i + 1, ours[i], beforeLoad[i], floors[i]);
+    const double ourMedian = median(ours);
+    const double floorMedian = median(floors);
+    std::printf("median   %11.1f  %39.1f  %25.1f   ratio %.2f (goal at most 1.10)\n", ourMedian,
+        median(beforeLoad), floorMedian, floorMedian > 0 ? ourMedian / floorMedian : 0.0);
+    runTask(KeyValueStore::instance().removeAll());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    int openings = 7;
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--openings"));
+    if (at >= 0 && at + 1 < args.size())
+        openings = std::max(1, args.at(at + 1).toInt());
+    return run(openings);
+}
