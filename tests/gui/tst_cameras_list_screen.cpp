@@ -5,6 +5,8 @@
 #include "simulator.h"
 #include "web/webview_environment.h"
 
+#include "view_model/cameras_list_model.h"
+
 #include "support/app_window.h"
 #include "support/gui_test_main.h"
 #include "support/run_task.h"
@@ -251,6 +253,44 @@ private Q_SLOTS:
                      .value(QStringLiteral("present"))
                      .toBool(),
             false);
+        m_router.close();
+    }
+
+    void aThousandCameraSiteKeepsOnlyTheCardsOnScreen()
+    {
+        sim::Simulator large(sim::largeSiteScenario(1000));
+        large.setRtspEnabled(false);
+        QString error;
+        QVERIFY2(large.start(&error), qPrintable(error));
+        Settings settings = Settings::current();
+        settings.supportSite = large.supportSiteUrl();
+        Settings::setCurrent(settings);
+        simfixture::storeSignIn(large.scenario().accounts.first());
+        waitForStack();
+        m_router.open(QStringLiteral("/camerasList"));
+        waitForStack();
+
+        QQuickItem *list = item(QStringLiteral("camerasList"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), 1000, 30000);
+        // The middle of the list, with its cards' checks under way or done.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 500), Q_ARG(int, 1));
+        const auto *model
+            = m_app.currentPage()->findChild<CamerasListModel *>(QStringLiteral("camerasModel"));
+        const QString checking
+            = model->data(model->index(500), CamerasListModel::StatusTextRole).toString();
+        QElapsedTimer checked;
+        checked.start();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->data(model->index(500), CamerasListModel::StatusTextRole).toString() != checking,
+            20000);
+        qInfo() << "the middle card's checks ended after" << checked.elapsed() << "ms";
+        QTest::qWait(500);
+        m_app.screenshot(QStringLiteral("cameras-list-1000.png"));
+        // Cards are recycled: a screenful exists, not a thousand.
+        const auto *content = list->property("contentItem").value<QQuickItem *>();
+        QVERIFY2(content->childItems().size() < 60,
+            qPrintable(QString::number(content->childItems().size())));
+        runTask(KeyValueStore::instance().removeAll());
         m_router.close();
     }
 };
