@@ -1,11 +1,17 @@
+// The camera view, measured as a user meets it.
+//
 // Time to the first video frame on opening a camera: from the tap on its card until the player
 // plays, through the whole camera view (its start sequence, the stream address, libmpv).
 // Floor, in the same run and on the same simulator stream: `mpv --profile=low-latency`, already
 // started and idle, told to load the address over its JSON IPC socket, until it plays. Both count
 // "playing" the same way: libmpv's core-idle turning false. Openings alternate between the two.
 //
+// Hold cadence while the video plays: a held arrow of the view's pad for 15 s, the intervals
+// between its repeated commands as the simulated server receives them, and their jitter against
+// the 150 ms period (p50, p95, p99).
+//
 // Run it in the test session (the display and the credential vault):
-//   scripts/with-test-session.sh build/tests/bench_first_frame [--openings N]
+//   scripts/with-test-session.sh build/tests/bench_camera_view [--openings N]
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
@@ -15,6 +21,9 @@
 #include "settings/settings.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/cameras_list_model.h"
+#include "view_model/controls/joystick_common_controller.h"
+#include "view_model/controls/joystick_desktop_pad.h"
+#include "view_model/controls/motion_controls.h"
 
 #include "generated_sites.h"
 #include "simulator.h"
@@ -32,6 +41,7 @@
 #include <QtWebEngineQuick>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -54,10 +64,18 @@ template<typename Done> bool waitFor(Done done, int timeoutMs = 20000)
     return true;
 }
 
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = std::size_t(std::ceil(p / 100.0 * double(values.size()))) - 1;
+    return values.at(std::min(index, values.size() - 1));
+}
+
 double median(std::vector<double> values)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return percentile(std::move(values), 50);
 }
 
 /// An idle mpv process driven over its JSON IPC socket.
@@ -133,7 +151,7 @@ int run(int openings)
     sim::Simulator simulator(sim::demoScenario());
     QString error;
     if (!simulator.start(&error)) {
-        std::fprintf(stderr, "bench_first_frame: %s\n", qPrintable(error));
+        std::fprintf(stderr, "bench_camera_view: %s\n", qPrintable(error));
         return 1;
     }
     const sim::AccountConfig account = simulator.scenario().accounts.first();
@@ -146,7 +164,7 @@ int run(int openings)
 
     AppWindow app;
     if (!app.load(QStringLiteral("/camerasList"))) {
-        std::fprintf(stderr, "bench_first_frame: the window did not load\n");
+        std::fprintf(stderr, "bench_camera_view: the window did not load\n");
         return 1;
     }
     CamerasListModel list;
@@ -163,7 +181,7 @@ int run(int openings)
         return row >= 0;
     });
     if (row < 0) {
-        std::fprintf(stderr, "bench_first_frame: %s never became openable\n", qPrintable(kTitle));
+        std::fprintf(stderr, "bench_camera_view: %s never became openable\n", qPrintable(kTitle));
         return 1;
     }
 
@@ -179,7 +197,7 @@ int run(int openings)
     QTemporaryDir ipc;
     MpvFloor floor;
     if (!floor.start(ipc.filePath(QStringLiteral("mpv.socket")))) {
-        std::fprintf(stderr, "bench_first_frame: mpv did not start (is it installed?)\n");
+        std::fprintf(stderr, "bench_camera_view: mpv did not start (is it installed?)\n");
         return 1;
     }
 
@@ -202,7 +220,7 @@ int run(int openings)
         });
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (!played) {
-            std::fprintf(stderr, "bench_first_frame: the camera view never played\n");
+            std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
             return 1;
         }
         // The address the view opened, with its login: the floor plays the very same stream.
@@ -213,7 +231,7 @@ int run(int openings)
 
         const double floorMs = floor.open(address);
         if (floorMs < 0) {
-            std::fprintf(stderr, "bench_first_frame: mpv never played the stream\n");
+            std::fprintf(stderr, "bench_camera_view: mpv never played the stream\n");
             return 1;
         }
         if (i > 0) {
@@ -233,6 +251,53 @@ int run(int openings)
     const double floorMedian = median(floors);
     std::printf("median   %11.1f  %39.1f  %25.1f   ratio %.2f (goal at most 1.10)\n", ourMedian,
         median(beforeLoad), floorMedian, floorMedian > 0 ? ourMedian / floorMedian : 0.0);
+
+    // Hold cadence with the picture playing.
+    constexpr int kHoldSeconds = 15;
+    list.open(row);
+    if (!waitFor([&] {
+            QObject *p = player();
+            return p && p->property("playing").toBool();
+        })) {
+        std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
+        return 1;
+    }
+    QTest::qWait(1000);
+    const sim::CameraConfig *config = simulator.scenario().camera(kTitle);
+    simulator.clearEvents();
+    PressGesture *right = session()->controls()->joystick()->pad()->right();
+    right->press();
+    QTest::qWait(kHoldSeconds * 1000);
+    right->release();
+    QTest::qWait(400);
+    const bool stillPlaying = player()->property("playing").toBool();
+    std::vector<double> times;
+    for (const QJsonObject &event : simulator.events(QStringLiteral("frame"))) {
+        if (event.value(QStringLiteral("server")).toString() == config->serverId
+            && event.value(QStringLiteral("camera")).toInt() == config->cameraNumber
+            && event.value(QStringLiteral("command")).toString() == QLatin1String("panRight"))
+            times.push_back(event.value(QStringLiteral("t")).toDouble());
+    }
+    app.router.close();
+    waitFor([&] { return session() == nullptr && !app.busy(); });
+    std::vector<double> intervals;
+    std::vector<double> jitter;
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        intervals.push_back(times[i] - times[i - 1]);
+        jitter.push_back(std::abs(intervals.back() - 150.0));
+    }
+    std::printf("\nhold of %d s with the video %s: %zu commands\n", kHoldSeconds,
+        stillPlaying ? "playing" : "NOT playing at the end", times.size());
+    if (intervals.empty()) {
+        std::fprintf(stderr, "bench_camera_view: too few commands arrived\n");
+        return 1;
+    }
+    std::printf("interval ms: p50 %.2f  min %.2f  max %.2f\n", percentile(intervals, 50),
+        *std::min_element(intervals.begin(), intervals.end()),
+        *std::max_element(intervals.begin(), intervals.end()));
+    std::printf("jitter against 150 ms: p50 %.2f  p95 %.2f  p99 %.2f ms (goal: p95 at most 3)\n",
+        percentile(jitter, 50), percentile(jitter, 95), percentile(jitter, 99));
+
     runTask(KeyValueStore::instance().removeAll());
     return 0;
 }
