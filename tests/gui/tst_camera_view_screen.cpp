@@ -1,6 +1,7 @@
 // The camera view against the simulator's demo site: live video, the panel of the camera's type,
 // a held move with its stop, and the leave sequence.
 #include "data/store/key_value_store.h"
+#include "fault.h"
 #include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
@@ -215,6 +216,30 @@ private Q_SLOTS:
         session()->setQuality(wasQuality);
         QTRY_COMPARE(session()->quality(), wasQuality);
         QTRY_COMPARE(session()->isMuted(), wasMuted);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
+    void aStalledStreamIsOpenedAgainUntilThePictureComesBack()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QQuickItem *notice = item(QStringLiteral("reconnectingLabel"));
+        QVERIFY(!notice->isVisible());
+
+        const QString server = m_sim->scenario().camera(title)->serverId;
+        m_sim->setServerFault(server, sim::Fault::stallRtsp());
+        m_sim->clearEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        // Asked for again while the picture is missing (the stalled server never answers the
+        // play, so its requests are the describes).
+        QTRY_VERIFY_WITH_TIMEOUT(!streamRequests(QStringLiteral("describe")).isEmpty(), 20000);
+        m_app.screenshot(QStringLiteral("camera-view-reconnecting.png"));
+
+        m_sim->clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 10000);
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

@@ -8,7 +8,9 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <clocale>
+#include <iterator>
 
 namespace {
 
@@ -61,6 +63,8 @@ MpvPlayer::MpvPlayer(QObject *parent)
     m_watchdog.setSingleShot(true);
     m_watchdog.setInterval(m_stallTimeout);
     connect(&m_watchdog, &QTimer::timeout, this, &MpvPlayer::onStallTimeout);
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &MpvPlayer::reconnect);
 
     // libmpv refuses to start under a locale that formats numbers otherwise.
     std::setlocale(LC_NUMERIC, "C");
@@ -168,6 +172,9 @@ void MpvPlayer::open(const QString &address)
     }
     m_active = !address.isEmpty();
     m_started = false;
+    m_retry.stop();
+    m_retries = 0;
+    setReconnecting(false);
     setError(QString());
     if (!m_active) {
         stop();
@@ -186,6 +193,9 @@ void MpvPlayer::stop()
     m_active = false;
     m_started = false;
     m_watchdog.stop();
+    m_retry.stop();
+    m_retries = 0;
+    setReconnecting(false);
     if (m_stalled) {
         m_stalled = false;
         Q_EMIT stalledChanged();
@@ -263,6 +273,8 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         if (event.reply_userdata == TimePos) {
             if (property->format == MPV_FORMAT_DOUBLE && m_active && m_started) {
                 m_watchdog.start();
+                m_retries = 0;
+                setReconnecting(false);
                 if (m_stalled) {
                     m_stalled = false;
                     Q_EMIT stalledChanged();
@@ -291,10 +303,12 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             setError(QString::fromUtf8(mpv_error_string(end->error)));
             qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
                                << "failed:" << m_errorString;
+            scheduleReconnect();
         } else if (end->reason == MPV_END_FILE_REASON_EOF) {
             m_active = false;
             m_watchdog.stop();
             qCInfo(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "ended";
+            scheduleReconnect();
         }
         break;
     }
@@ -340,4 +354,47 @@ void MpvPlayer::onStallTimeout()
     qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "delivered nothing for"
                        << m_stallTimeout << "ms";
     Q_EMIT stalledChanged();
+    scheduleReconnect();
+}
+
+void MpvPlayer::setAutoReconnect(bool enabled)
+{
+    if (enabled == m_autoReconnect)
+        return;
+    m_autoReconnect = enabled;
+    if (!enabled) {
+        m_retry.stop();
+        setReconnecting(false);
+    }
+    Q_EMIT autoReconnectChanged();
+}
+
+void MpvPlayer::scheduleReconnect()
+{
+    if (!m_autoReconnect || m_source.isEmpty() || m_retry.isActive())
+        return;
+    // A live camera comes back on its own time: try soon, then less and less often.
+    static constexpr int kDelaysMs[] = {1000, 2000, 4000, 8000, 15000};
+    const int delay = kDelaysMs[std::min<std::size_t>(m_retries, std::size(kDelaysMs) - 1)];
+    ++m_retries;
+    qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source) << "again in" << delay << "ms";
+    setReconnecting(true);
+    m_retry.start(delay);
+}
+
+void MpvPlayer::reconnect()
+{
+    m_active = true;
+    m_started = false;
+    if (m_videoOutputReady)
+        startStream();
+    updateState();
+}
+
+void MpvPlayer::setReconnecting(bool reconnecting)
+{
+    if (reconnecting == m_reconnecting)
+        return;
+    m_reconnecting = reconnecting;
+    Q_EMIT reconnectingChanged();
 }

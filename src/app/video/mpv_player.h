@@ -27,6 +27,9 @@ class MpvPlayer : public QObject
     Q_PROPERTY(QString errorString READ errorString NOTIFY errorStringChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(int stallTimeout READ stallTimeout WRITE setStallTimeout NOTIFY stallTimeoutChanged)
+    Q_PROPERTY(
+        bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
+    Q_PROPERTY(bool reconnecting READ isReconnecting NOTIFY reconnectingChanged)
 
 public:
     explicit MpvPlayer(QObject *parent = nullptr);
@@ -43,6 +46,13 @@ public:
     /// Milliseconds without playback progress after which an open stream counts as stalled.
     int stallTimeout() const { return m_stallTimeout; }
     void setStallTimeout(int milliseconds);
+
+    /// Whether a stream that stalls, fails or ends is opened again, after 1, 2, 4, 8, then every
+    /// 15 seconds, until pictures come back or another stream is opened.
+    bool autoReconnect() const { return m_autoReconnect; }
+    void setAutoReconnect(bool enabled);
+    /// Waiting to open the stream again, or opened again with no picture yet.
+    bool isReconnecting() const { return m_reconnecting; }
 
     /// Sets a libmpv property (or option) from its text form; a refusal goes to the log.
     Q_INVOKABLE void setMpvProperty(const QString &name, const QString &value);
@@ -67,6 +77,8 @@ Q_SIGNALS:
     void errorStringChanged();
     void volumeChanged();
     void stallTimeoutChanged();
+    void autoReconnectChanged();
+    void reconnectingChanged();
     /// The stream failed to open or broke off; `message` is libmpv's reason.
     void errorOccurred(const QString &message);
 
@@ -78,12 +90,19 @@ private:
     void setError(const QString &message);
     void updateState();
     void onStallTimeout();
+    void scheduleReconnect();
+    void reconnect();
+    void setReconnecting(bool reconnecting);
 
     std::shared_ptr<mpv_handle> m_handle;
     std::atomic_bool m_drainQueued = false;
     QString m_source;
     QString m_errorString;
     QTimer m_watchdog;
+    QTimer m_retry;
+    int m_retries = 0;
+    bool m_autoReconnect = false;
+    bool m_reconnecting = false;
     int64_t m_entryId = 0;
     int m_volume = 100;
     int m_stallTimeout = 10000;

@@ -12,6 +12,9 @@ RoutePage {
     MpvPlayer {
         id: player
         objectName: "player"
+        // A picture missing for 3 s is a broken stream: it is opened again until it comes back.
+        stallTimeout: 3000
+        autoReconnect: true
     }
 
     // The display stays awake while the picture plays.
@@ -73,6 +76,17 @@ RoutePage {
                 visible: player.buffering || !player.playing
                 running: visible
                 Material.accent: "#757575"
+            }
+            Label {
+                objectName: "reconnectingLabel"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 24
+                visible: player.stalled || player.reconnecting
+                text: "Flux interrompu — reconnexion…"
+                color: "white"
+                padding: 8
+                background: Rectangle { color: "#99000000"; radius: 4 }
             }
             Label {
                 objectName: "centreMark"
