@@ -117,6 +117,7 @@ private Q_SLOTS:
     void connectFailureKeepsEarlierSocket();
     void replacedSocketIsClosedAfterItsBytes();
     void closedConnectionFailsTheCommand();
+    void aDroppedConnectionIsOpenedAgain();
 
 private:
     std::shared_ptr<Camera> connectedCamera(const QString &type, const QString &serverId,
@@ -338,6 +339,34 @@ void TestAxisCommands::closedConnectionFailsTheCommand()
     // One retry after 100 ms, then the failure.
     QVERIFY(clock.elapsed() >= 90);
     QVERIFY(clock.elapsed() < 2000);
+}
+
+void TestAxisCommands::aDroppedConnectionIsOpenedAgain()
+{
+    const auto camera = connectedCamera(
+        QStringLiteral("Grendo"), QStringLiteral("old"), 3, QStringLiteral("5.02"));
+    const auto socket = camera->as<CameraAxis>()->socket();
+    const auto connections = [this] {
+        int count = 0;
+        for (const QJsonObject &event : m_simulator->events(QStringLiteral("tcp")))
+            count += event.value(QStringLiteral("event")).toString() == QStringLiteral("connected");
+        return count;
+    };
+    // A restart: the server drops the connection and refuses the first attempt to open it again.
+    sim::Fault fault;
+    fault.kind = sim::Fault::Kind::CloseCommandSocket;
+    m_simulator->clearEvents();
+    m_simulator->setServerFault(QStringLiteral("old"), fault);
+    QTRY_VERIFY(!socket->isConnected());
+    QTRY_VERIFY_WITH_TIMEOUT(connections() >= 1, 5000);
+    m_simulator->clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(socket->isConnected(), 10000);
+    QCOMPARE(camera->as<CameraAxis>()->socket(), socket);
+
+    // Commands go through again, on the same camera, without opening its view again.
+    m_simulator->clearEvents();
+    runTask(camera->as<RailCamera>()->stop());
+    QTRY_VERIFY(!receivedHex(QStringLiteral("old")).isEmpty());
 }
 
 ORVANTO_TEST_MAIN(TestAxisCommands)

@@ -8,7 +8,9 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 using namespace std::chrono_literals;
 
@@ -18,21 +20,75 @@ constexpr auto kRetryDelay = 100ms;
 constexpr auto kStallTimeout = 5s;
 // A replaced connection gets this long to deliver what it still holds.
 constexpr int kCloseGraceMs = 5000;
+constexpr auto kConnectTimeout = 5s;
 } // namespace
 
 SocketIO::SocketIO(QTcpSocket *socket)
     : m_socket(socket)
+    , m_host(socket->peerName().isEmpty() ? socket->peerAddress().toString() : socket->peerName())
+    , m_port(socket->peerPort())
 {
     m_socket->setParent(nullptr);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &SocketIO::progressed);
-    connect(m_socket, &QTcpSocket::stateChanged, this, &SocketIO::progressed);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &SocketIO::progressed);
-    // Opened for reading only so that a closed connection is noticed; what the server says is
-    // dropped.
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { m_socket->readAll(); });
+    watch(m_socket);
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(kRetryDelay);
     connect(&m_retryTimer, &QTimer::timeout, this, &SocketIO::retryPending);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &SocketIO::reconnect);
+}
+
+void SocketIO::watch(QTcpSocket *socket)
+{
+    connect(socket, &QTcpSocket::bytesWritten, this, &SocketIO::progressed);
+    connect(socket, &QTcpSocket::stateChanged, this, &SocketIO::progressed);
+    connect(socket, &QTcpSocket::errorOccurred, this, &SocketIO::progressed);
+    connect(socket, &QTcpSocket::disconnected, this, &SocketIO::onDropped);
+    // Opened for reading only so that a closed connection is noticed; what the server says is
+    // dropped.
+    connect(socket, &QTcpSocket::readyRead, this, [socket] { socket->readAll(); });
+}
+
+void SocketIO::onDropped()
+{
+    if (m_reconnectTimer.isActive() || m_port == 0)
+        return;
+    // The server may be restarting: try soon, then less and less often.
+    static constexpr int kDelaysMs[] = {1000, 2000, 4000, 8000, 15000};
+    const int delay = kDelaysMs[std::min<std::size_t>(m_reconnects, std::size(kDelaysMs) - 1)];
+    ++m_reconnects;
+    qCInfo(lcSocketIO) << "Command connection to" << m_host << "closed; opening it again in"
+                       << delay << "ms";
+    m_reconnectTimer.start(delay);
+}
+
+void SocketIO::reconnect()
+{
+    // Ours until it connects, so that it goes with us if we go first.
+    auto *socket = new QTcpSocket(this);
+    const auto failed = [this, socket] {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->abort();
+        socket->deleteLater();
+        onDropped();
+    };
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        disconnect(socket, nullptr, this, nullptr);
+        socket->setParent(nullptr);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        m_socket->deleteLater();
+        m_socket = socket;
+        watch(m_socket);
+        m_reconnects = 0;
+        qCInfo(lcSocketIO) << "Command connection to" << m_host << "open again";
+        Q_EMIT progressed();
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, failed);
+    // A host that swallows the connection attempt would otherwise hold it for minutes.
+    QTimer::singleShot(kConnectTimeout, socket, [socket, failed] {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            failed();
+    });
+    socket->connectToHost(m_host, m_port);
 }
 
 SocketIO::~SocketIO()

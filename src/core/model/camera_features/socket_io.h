@@ -13,7 +13,9 @@ class QTcpSocket;
 
 /// The write-only command connection to an Axis video server. Frames leave in the order they were
 /// handed over: a frame the socket refuses is retried once after 100 ms, and frames handed over
-/// meanwhile wait behind it instead of overtaking it.
+/// meanwhile wait behind it instead of overtaking it. A connection the server drops (a restart,
+/// say) is opened again after 1, 2, 4, 8, then every 15 seconds; frames handed over while it is
+/// down fail as they would on any closed connection.
 class SocketIO : public QObject
 {
     Q_OBJECT
@@ -45,8 +47,15 @@ private:
     bool write(const QByteArray &bytes);
     void retryPending();
     QCoro::Task<> flushOnce();
+    void watch(QTcpSocket *socket);
+    void onDropped();
+    void reconnect();
 
     QTcpSocket *m_socket;
     std::deque<Pending> m_pending;
     QTimer m_retryTimer;
+    QString m_host;
+    quint16 m_port = 0;
+    QTimer m_reconnectTimer;
+    int m_reconnects = 0;
 };
