@@ -1,7 +1,9 @@
 #include "app_setup.h"
+#include "quit_signals.h"
 #include "foreign_types.h"
 #include "settings/application_setup.h"
 #include "settings/settings.h"
+#include "utils/task.h"
 #include "video/mpv_library.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
@@ -76,5 +78,11 @@ int main(int argc, char **argv)
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
         WebviewEnvironment::initWebviewAfterFirstFrame(window);
 
-    return app.exec();
+    // Closing the window and SIGINT, SIGTERM or SIGHUP all quit the same way: every open camera
+    // view leaves (its movements stop, its camera switches off) and those commands get a few
+    // seconds to reach the cameras.
+    const QuitSignals quitSignals;
+    const int status = app.exec();
+    QCoro::waitFor(settleDetachedTasks(std::chrono::seconds(3)));
+    return status;
 }

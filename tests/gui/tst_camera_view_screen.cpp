@@ -244,6 +244,35 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
+    void aHeldMoveStopsWhenTheWindowLosesFocus()
+    {
+        // A camera whose moves run until their stop command.
+        const QString title = QStringLiteral("Atelier A");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+
+        m_sim->clearEvents();
+        const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
+        QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("panRight")));
+        // Another window takes the focus while the arrow is still held.
+        QWindow other;
+        other.resize(200, 200);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!m_app.window->isActive());
+        // The hold's own start sends a stop before its move: the one that counts comes after.
+        QTRY_VERIFY2(commands(title).lastIndexOf(QStringLiteral("stopCommandLoop"))
+                > commands(title).lastIndexOf(QStringLiteral("panRight")),
+            qPrintable(commands(title).join(' ')));
+        other.close();
+        QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
     void aRailCameraShowsTheRailOnly()
     {
         const QString title = QStringLiteral("Quai de chargement");

@@ -14,6 +14,7 @@
 #include "view_model/controls/motion_controls.h"
 #include "view_model/state_container.h"
 
+#include <QCoreApplication>
 #include <QVariant>
 
 namespace {
@@ -26,6 +27,9 @@ template<typename Capability> bool cameraIs(const CameraStateHandle &handle)
 CameraViewSession::CameraViewSession(QObject *parent)
     : QObject(parent)
 {
+    // A quitting application may never remove the view's page: its camera must stop all the same.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &CameraViewSession::leave);
 }
 
 CameraViewSession::~CameraViewSession()

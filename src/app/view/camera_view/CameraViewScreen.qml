@@ -35,6 +35,21 @@ RoutePage {
     // Leaving stops every movement and switches the camera off; the player goes with the page.
     StackView.onRemoved: session.leave()
 
+    // A held move never outlives the user's attention: the window losing focus or being hidden
+    // or minimised ends it, stop included.
+    Connections {
+        target: page.Window.window
+        function onActiveChanged() {
+            if (!page.Window.window.active)
+                session.controls.releaseAll()
+        }
+        function onVisibilityChanged() {
+            const shown = page.Window.window.visibility
+            if (shown === Window.Hidden || shown === Window.Minimized)
+                session.controls.releaseAll()
+        }
+    }
+
     header: MyAppBar {
         title: "Orvanto+"
         backgroundColor: "black"
