@@ -273,6 +273,32 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
+    void ctrlSSavesThePictureInPictures()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        const QDir pictures(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+        const auto saved
+            = [&] { return pictures.entryList({title + QStringLiteral(" *.png")}, QDir::Files); };
+        const qsizetype before = saved().size();
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+        QTest::keyClick(m_app.window, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(saved().size(), before + 1, 10000);
+        QQuickItem *snackBar = item(QStringLiteral("snackBar"));
+        QTRY_VERIFY(snackBar->isVisible());
+        QVERIFY2(snackBar->property("text").toString().contains(pictures.path()),
+            qPrintable(snackBar->property("text").toString()));
+        // The stream's own picture, at its size, not the window.
+        QImage picture;
+        QTRY_VERIFY(picture.load(pictures.filePath(saved().constLast())));
+        QCOMPARE(picture.size(), QSize(352, 288));
+        m_app.screenshot(QStringLiteral("camera-view-snapshot.png"));
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
     void aRailCameraShowsTheRailOnly()
     {
         const QString title = QStringLiteral("Quai de chargement");

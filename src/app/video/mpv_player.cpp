@@ -15,6 +15,8 @@
 namespace {
 
 enum Observed : uint64_t { CoreIdle = 1, PausedForCache, TimePos };
+// Reply ids of snapshot requests start here, far from the observed properties' ids.
+constexpr uint64_t kSnapshotIds = 1000;
 
 void destroyHandle(mpv_handle *handle)
 {
@@ -313,6 +315,17 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
+        if (const auto snapshot = m_snapshots.find(event.reply_userdata);
+            snapshot != m_snapshots.end()) {
+            const QString path = snapshot->second;
+            m_snapshots.erase(snapshot);
+            if (event.error < 0)
+                Q_EMIT snapshotFailed(path, QString::fromUtf8(mpv_error_string(event.error)));
+            else
+                Q_EMIT snapshotSaved(path);
+            break;
+        }
+        [[fallthrough]];
     case MPV_EVENT_SET_PROPERTY_REPLY:
         if (event.error < 0)
             qCWarning(lcVideo) << "libmpv refused a request:" << mpv_error_string(event.error);
@@ -355,6 +368,24 @@ void MpvPlayer::onStallTimeout()
                        << m_stallTimeout << "ms";
     Q_EMIT stalledChanged();
     scheduleReconnect();
+}
+
+void MpvPlayer::saveSnapshot(const QString &path)
+{
+    if (!m_handle || !m_playing) {
+        Q_EMIT snapshotFailed(path, QStringLiteral("no picture"));
+        return;
+    }
+    // Request ids of their own, apart from the zero every other request uses.
+    const uint64_t id = kSnapshotIds + ++m_nextSnapshot;
+    m_snapshots.emplace(id, path);
+    const QByteArray file = path.toUtf8();
+    const char *args[] = {"screenshot-to-file", file.constData(), "video", nullptr};
+    const int status = mpv_command_async(m_handle.get(), id, args);
+    if (status < 0) {
+        m_snapshots.erase(id);
+        Q_EMIT snapshotFailed(path, QString::fromUtf8(mpv_error_string(status)));
+    }
 }
 
 void MpvPlayer::setAutoReconnect(bool enabled)

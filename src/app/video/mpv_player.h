@@ -7,6 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 
 struct mpv_event;
@@ -63,6 +64,9 @@ public:
     /// or "@" in a password would break the address.
     void open(const QUrl &url);
     Q_INVOKABLE void stop();
+    /// Saves the picture on screen, as the camera sent it, as a PNG at `path`; snapshotSaved or
+    /// snapshotFailed tells how it went.
+    Q_INVOKABLE void saveSnapshot(const QString &path);
 
     /// The core, shared with the surfaces' render contexts: they must be freed before it.
     std::shared_ptr<mpv_handle> handle() const { return m_handle; }
@@ -79,6 +83,8 @@ Q_SIGNALS:
     void stallTimeoutChanged();
     void autoReconnectChanged();
     void reconnectingChanged();
+    void snapshotSaved(const QString &path);
+    void snapshotFailed(const QString &path, const QString &message);
     /// The stream failed to open or broke off; `message` is libmpv's reason.
     void errorOccurred(const QString &message);
 
@@ -101,6 +107,8 @@ private:
     QTimer m_watchdog;
     QTimer m_retry;
     int m_retries = 0;
+    std::map<uint64_t, QString> m_snapshots;
+    uint64_t m_nextSnapshot = 0;
     bool m_autoReconnect = false;
     bool m_reconnecting = false;
     int64_t m_entryId = 0;

@@ -15,6 +15,10 @@
 #include "view_model/state_container.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QVariant>
 
 namespace {
@@ -230,4 +234,29 @@ void CameraViewSession::setQuality(int position)
     if (!m_viewModel || position < 0 || position > 3)
         return;
     fireAndForget(m_viewModel->setVideoQuality(VideoQuality(position)));
+}
+
+QString CameraViewSession::snapshotPath() const
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QDir().mkpath(pictures);
+    // The title comes from the site: it must stay one plain file name.
+    QString name;
+    for (const QChar c : title()) {
+        const bool unsafe
+            = c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
+        name += unsafe ? QLatin1Char('_') : c;
+    }
+    name = name.trimmed();
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("camera");
+    const QString stamp
+        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString base = QDir(pictures).filePath(name.left(100) + QLatin1Char(' ') + stamp);
+    QString path = base + QStringLiteral(".png");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = base + QStringLiteral(" (%1).png").arg(n);
+    return path;
 }

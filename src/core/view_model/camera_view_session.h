@@ -76,6 +76,9 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void setQuality(int position);
+    /// Where a snapshot taken now goes: the user's Pictures folder (made when missing), named
+    /// after the camera and the time, never over an existing file.
+    Q_INVOKABLE QString snapshotPath() const;
 
 Q_SIGNALS:
     void cameraChanged();

@@ -62,6 +62,30 @@ RoutePage {
             icon.color: "white"
             onClicked: drawer.open()
         }
+        ToolButton {
+            objectName: "snapshotButton"
+            icon.source: "qrc:/qt/qml/Orvanto/assets/icons/photo_camera_rounded.svg"
+            icon.color: "white"
+            enabled: player.playing
+            onClicked: page.takeSnapshot()
+        }
+    }
+
+    function takeSnapshot() {
+        player.saveSnapshot(session.snapshotPath())
+    }
+
+    Shortcut {
+        sequence: "Ctrl+S"
+        onActivated: page.takeSnapshot()
+    }
+
+    Connections {
+        target: player
+        function onSnapshotSaved(path) { snackBar.show("Photo enregistrée : " + path) }
+        function onSnapshotFailed(path, message) {
+            snackBar.show("La photo n'a pas pu être enregistrée : " + message)
+        }
     }
 
     MainApplicationDrawer {
@@ -120,6 +144,38 @@ RoutePage {
             height: parent.height
             session: session
             onBackRequested: Navigation.close()
+        }
+    }
+
+    Rectangle {
+        id: snackBar
+        objectName: "snackBar"
+        property alias text: snackText.text
+        function show(message) {
+            text = message
+            visible = true
+            snackTimer.restart()
+        }
+        visible: false
+        z: 10
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(parent.width - 48, snackText.implicitWidth + 32)
+        height: snackText.implicitHeight + 24
+        radius: 4
+        color: "#323232"
+        Label {
+            id: snackText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, snackBar.parent.width - 80)
+            elide: Text.ElideMiddle
+            color: "white"
+        }
+        Timer {
+            id: snackTimer
+            interval: 4000
+            onTriggered: snackBar.visible = false
         }
     }
 }
