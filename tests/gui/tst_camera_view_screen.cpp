@@ -273,6 +273,36 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
+    void aHeldArrowKeyIsOneHold()
+    {
+        const QString title = QStringLiteral("Atelier A");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+        m_sim->clearEvents();
+
+        const auto key = [this](QEvent::Type type, bool autoRepeat) {
+            QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), autoRepeat);
+            QCoreApplication::sendEvent(m_app.window, &event);
+        };
+        key(QEvent::KeyPress, false);
+        // The keyboard's own repeats, as X sends them: release and press pairs marked repeated.
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(100);
+            key(QEvent::KeyRelease, true);
+            key(QEvent::KeyPress, true);
+        }
+        key(QEvent::KeyRelease, false);
+        // A stop-loop camera: one move, held until its stop; the repeats added nothing.
+        QTRY_VERIFY2(commands(title).lastIndexOf(QStringLiteral("stopCommandLoop"))
+                > commands(title).lastIndexOf(QStringLiteral("panRight")),
+            qPrintable(commands(title).join(' ')));
+        QCOMPARE(commands(title).count(QStringLiteral("panRight")), 1);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
     void ctrlSSavesThePictureInPictures()
     {
         const QString title = QStringLiteral("Parking Nord");

@@ -79,6 +79,68 @@ RoutePage {
         sequence: "Ctrl+S"
         onActivated: page.takeSnapshot()
     }
+    Shortcut {
+        sequence: "M"
+        onActivated: session.toggleMute()
+    }
+    Shortcut {
+        sequence: "F"
+        onActivated: session.toggleFullScreen()
+    }
+    Shortcut {
+        sequences: ["F1", "?"]
+        onActivated: keysHelp.open()
+    }
+
+    // The moving keys press the very buttons of the panel; a held key is one hold.
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+    Keys.onPressed: (event) => {
+        if (session.controls && session.controls.keyPressed(event.key, event.isAutoRepeat))
+            event.accepted = true
+    }
+    Keys.onReleased: (event) => {
+        if (session.controls && session.controls.keyReleased(event.key, event.isAutoRepeat))
+            event.accepted = true
+    }
+
+    Popup {
+        id: keysHelp
+        objectName: "keysHelp"
+        anchors.centerIn: parent
+        modal: true
+        padding: 24
+        contentItem: Column {
+            spacing: 8
+            Label {
+                text: "Raccourcis clavier"
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+            Repeater {
+                model: [
+                    ["← → ↑ ↓", "Orienter (maintenir pour continuer)"],
+                    ["+ / −", "Zoom"],
+                    ["Page préc. / Page suiv.", "Rail en avant / en arrière"],
+                    ["M", "Couper ou remettre le son"],
+                    ["F", "Plein écran"],
+                    ["Ctrl+S", "Enregistrer une photo"],
+                    ["F1 ou ?", "Cette aide"],
+                    ["Échap", "Fermer"]
+                ]
+                delegate: Row {
+                    required property var modelData
+                    spacing: 16
+                    Label {
+                        width: 180
+                        text: parent.modelData[0]
+                        font.weight: Font.DemiBold
+                    }
+                    Label { text: parent.modelData[1] }
+                }
+            }
+        }
+    }
 
     Connections {
         target: player

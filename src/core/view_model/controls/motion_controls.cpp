@@ -59,3 +59,44 @@ void MotionControls::releaseAll()
     if (m_auto)
         m_auto->button()->cancel();
 }
+
+PressGesture *MotionControls::buttonForKey(int key) const
+{
+    switch (key) {
+    case Qt::Key_Left:
+        return button(QStringLiteral("panLeft"));
+    case Qt::Key_Right:
+        return button(QStringLiteral("panRight"));
+    case Qt::Key_Up:
+        return button(QStringLiteral("tiltUp"));
+    case Qt::Key_Down:
+        return button(QStringLiteral("tiltDown"));
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: // "+" without Shift on many layouts
+        return button(QStringLiteral("zoomPlus"));
+    case Qt::Key_Minus:
+        return button(QStringLiteral("zoomMinus"));
+    case Qt::Key_PageUp:
+        return button(QStringLiteral("forward"));
+    case Qt::Key_PageDown:
+        return button(QStringLiteral("backward"));
+    default:
+        return nullptr;
+    }
+}
+
+bool MotionControls::keyPressed(int key, bool autoRepeat)
+{
+    PressGesture *pressed = buttonForKey(key);
+    if (pressed && !autoRepeat)
+        pressed->press();
+    return pressed != nullptr;
+}
+
+bool MotionControls::keyReleased(int key, bool autoRepeat)
+{
+    PressGesture *pressed = buttonForKey(key);
+    if (pressed && !autoRepeat)
+        pressed->release();
+    return pressed != nullptr;
+}

@@ -46,7 +46,16 @@ public:
     /// out now.
     Q_INVOKABLE void releaseAll();
 
+    /// The keyboard presses the same buttons as the pointer: the arrows the pad's, "+" and "-"
+    /// the zoom's, Page Up and Page Down the rail's forward and backward. A key's auto-repeat is
+    /// ignored, so a key held down is one hold. True when the key is one of these and the camera
+    /// has its control.
+    Q_INVOKABLE bool keyPressed(int key, bool autoRepeat);
+    Q_INVOKABLE bool keyReleased(int key, bool autoRepeat);
+
 private:
+    PressGesture *buttonForKey(int key) const;
+
     AutoMode *m_autoMode;
     JoystickCommonController *m_joystick = nullptr;
     ZoomController *m_zoom = nullptr;
