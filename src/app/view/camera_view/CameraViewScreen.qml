@@ -122,4 +122,21 @@ RoutePage {
             onBackRequested: Navigation.close()
         }
     }
+
+    // The side sheets lie over the whole page, the app bar included.
+    PresetModal {
+        objectName: "presetModal"
+        parent: page
+        anchors.fill: parent
+        z: 1
+        visible: session.hasPresets
+        presets: session.presets
+    }
+    SettingModal {
+        objectName: "settingModal"
+        parent: page
+        anchors.fill: parent
+        z: 2
+        camera: session.camera
+    }
 }
