@@ -17,7 +17,7 @@ Dialog {
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     // The question wraps at 400 pixels.
-    contentWidth: Math.min(question.implicitWidth, 400)
+    contentWidth: Math.min(contentItem.implicitWidth, 400)
 
     background: Rectangle {
         radius: 8
@@ -25,7 +25,6 @@ Dialog {
     }
 
     contentItem: Label {
-        id: question
         objectName: "restartQuestion"
         text: "Êtes-vous sûr de vouloir redémarrer la caméra ?"
         wrapMode: Text.WordWrap
