@@ -3,12 +3,17 @@
 #include "model/video_quality.h"
 #include "view_model/camera_state_handle.h"
 #include "view_model/camera_view_session.h"
+#include "view_model/controls/light_controller.h"
 #include "view_model/controls/motion_controls.h"
+#include "view_model/controls/preset_modal_open.h"
+#include "view_model/controls/presets_controller.h"
 #include "view_model/controls/rail_button.h"
 #include "view_model/cameras_list_model.h"
 #include "view_model/cameras_view_model.h"
 #include "view_model/drawer_menu.h"
+#include "view_model/modal_view_model.h"
 #include "view_model/router.h"
+#include "view_model/setting_modal_controller.h"
 #include "view_model/signin_form.h"
 #include "view_model/state_container.h"
 #include "view_model/user_view_model.h"
@@ -162,6 +167,43 @@ struct ForeignAutoMode
     Q_GADGET
     QML_FOREIGN(AutoMode)
     QML_ANONYMOUS
+};
+
+struct ForeignLightController
+{
+    Q_GADGET
+    QML_FOREIGN(LightController)
+    QML_NAMED_ELEMENT(LightController)
+    QML_UNCREATABLE("A camera view's session makes it")
+};
+
+struct ForeignPresetsController
+{
+    Q_GADGET
+    QML_FOREIGN(PresetsController)
+    QML_NAMED_ELEMENT(PresetsController)
+    QML_UNCREATABLE("A camera view's session makes it")
+};
+
+struct ForeignPresetModalOpen
+{
+    Q_GADGET
+    QML_FOREIGN(PresetModalOpen)
+    QML_ANONYMOUS
+};
+
+struct ForeignModalViewModel
+{
+    Q_GADGET
+    QML_FOREIGN(ModalViewModel)
+    QML_ANONYMOUS
+};
+
+struct ForeignSettingModalController
+{
+    Q_GADGET
+    QML_FOREIGN(SettingModalController)
+    QML_NAMED_ELEMENT(SettingModalController)
 };
 
 namespace ForeignVideoQuality {

@@ -16,6 +16,10 @@ public:
 
     std::chrono::milliseconds now() const { return m_now; }
 
+    /// The time of day the controls read; it does not move with advance().
+    QTime localTime() const override { return m_localTime; }
+    void setLocalTime(QTime time) { m_localTime = time; }
+
     /// Moves time on, firing every timer that falls due on the way, in time order; a timer's
     /// signal runs before time moves past it.
     void advance(std::chrono::milliseconds by)
@@ -76,5 +80,6 @@ private:
     };
 
     std::chrono::milliseconds m_now{0};
+    QTime m_localTime{12, 0};
     std::vector<Timer *> m_timers;
 };

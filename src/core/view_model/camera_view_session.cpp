@@ -11,7 +11,9 @@
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/camera_view_sequence.h"
+#include "view_model/controls/light_controller.h"
 #include "view_model/controls/motion_controls.h"
+#include "view_model/controls/presets_controller.h"
 #include "view_model/state_container.h"
 
 #include <QCoreApplication>
@@ -74,6 +76,10 @@ void CameraViewSession::followState()
     // The view model the provider keeps for the very state the card handed over.
     m_viewModel = m_appState->cameraViewModel(m_camera.state());
     m_controls = new MotionControls(m_camera.state()->camera, ControlClock::system(), this);
+    if (hasLight())
+        m_light = new LightController(m_camera.state()->camera, ControlClock::system(), this);
+    if (hasPresets())
+        m_presets = new PresetsController(m_camera.state()->camera, ControlClock::system(), this);
     m_lastMuted = m_viewModel->state()->isMuted;
     m_lastQuality = m_viewModel->state()->videoQuality;
     m_watch = connect(m_viewModel, &CameraViewModel::stateChanged, this, [this] {
@@ -213,6 +219,9 @@ void CameraViewSession::leave()
     disconnect(m_watch);
     if (m_controls)
         m_controls->releaseAll();
+    // A page on its way out must not switch the light after the leave sequence has.
+    if (m_light)
+        m_light->cancelTimeOfDay();
     if (m_started)
         fireAndForget(deactivateCamera(m_camera.state()->camera));
 }

@@ -11,7 +11,9 @@
 
 #include <memory>
 
+class LightController;
 class MotionControls;
+class PresetsController;
 
 /// The camera view's behaviour: its start sequence (credentials, the camera's init, the stored
 /// settings, the stream), the player kept in step with the mute flag and the quality, and its
@@ -21,10 +23,15 @@ class CameraViewSession : public QObject
 {
     Q_OBJECT
     Q_MOC_INCLUDE("view_model/controls/motion_controls.h")
+    Q_MOC_INCLUDE("view_model/controls/light_controller.h")
+    Q_MOC_INCLUDE("view_model/controls/presets_controller.h")
     Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY cameraChanged)
     Q_PROPERTY(CameraStateHandle camera READ camera WRITE setCamera NOTIFY cameraChanged)
     Q_PROPERTY(QObject *player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(MotionControls *controls READ controls NOTIFY cameraChanged)
+    /// The light and presets controls, null where the camera has none.
+    Q_PROPERTY(LightController *light READ light NOTIFY cameraChanged)
+    Q_PROPERTY(PresetsController *presets READ presets NOTIFY cameraChanged)
     Q_PROPERTY(QString title READ title NOTIFY cameraChanged)
     Q_PROPERTY(bool muted READ isMuted NOTIFY stateChanged)
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY stateChanged)
@@ -52,6 +59,8 @@ public:
     QObject *player() const { return m_player; }
     void setPlayer(QObject *player);
     MotionControls *controls() const { return m_controls; }
+    LightController *light() const { return m_light; }
+    PresetsController *presets() const { return m_presets; }
     CameraViewModel *viewModel() const { return m_viewModel; }
 
     QString title() const;
@@ -70,8 +79,8 @@ public:
     /// The start sequence; once the camera, the state and the player are set. Not awaited: a
     /// failure ends it silently (reported to the unhandled-error log), nothing is opened.
     Q_INVOKABLE void start();
-    /// The leave sequence: every button let go, then off, stop-loop, rail stop and light off as
-    /// the camera has them. Runs once; not awaited.
+    /// The leave sequence: every button let go, the light's time-of-day rule cancelled, then off,
+    /// stop-loop, rail stop and light off as the camera has them. Runs once; not awaited.
     Q_INVOKABLE void leave();
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
@@ -98,6 +107,8 @@ private:
     QPointer<QObject> m_player;
     QPointer<CameraViewModel> m_viewModel;
     MotionControls *m_controls = nullptr;
+    LightController *m_light = nullptr;
+    PresetsController *m_presets = nullptr;
     QString m_streamAddress;
     bool m_started = false;
     bool m_left = false;

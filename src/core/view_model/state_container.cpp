@@ -38,3 +38,10 @@ CameraViewModel *StateContainer::cameraViewModel(const std::shared_ptr<const Cam
     }
     return entry.viewModel;
 }
+
+ModalViewModel *StateContainer::modalViewModel()
+{
+    if (!m_modalViewModel)
+        m_modalViewModel = new ModalViewModel(this);
+    return m_modalViewModel;
+}

@@ -2,6 +2,7 @@
 
 #include "view_model/camera_view_model.h"
 #include "view_model/cameras_view_model.h"
+#include "view_model/modal_view_model.h"
 #include "view_model/user_view_model.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@ class StateContainer : public QObject
     Q_OBJECT
     Q_PROPERTY(UserViewModel *userViewModel READ userViewModel CONSTANT)
     Q_PROPERTY(CamerasViewModel *camerasViewModel READ camerasViewModel CONSTANT)
+    Q_PROPERTY(ModalViewModel *modalViewModel READ modalViewModel CONSTANT)
 public:
     explicit StateContainer(QObject *parent = nullptr);
 
@@ -29,11 +31,14 @@ public:
     /// The first request creates it with the key as its initial state (no input or output);
     /// later ones return it. Kept for the run, and so is its key.
     CameraViewModel *cameraViewModel(const std::shared_ptr<const CameraState> &key);
+    /// modalViewModelProvider: the one ModalViewModel, created on first use, kept for the run.
+    ModalViewModel *modalViewModel();
 
 private:
     UserViewModel *m_userViewModel = nullptr;
     std::shared_ptr<CamerasRepository> m_camerasRepository;
     CamerasViewModel *m_camerasViewModel = nullptr;
+    ModalViewModel *m_modalViewModel = nullptr;
     struct CameraEntry
     {
         // Held so that the address of the key can never be reused by another state.

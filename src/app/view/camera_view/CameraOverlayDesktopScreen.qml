@@ -2,13 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Orvanto
 
-// The control panel beside the picture: zoom, pan and tilt with the rail, then settings, auto.
+// The control panel beside the picture: zoom, pan and tilt with the rail, then settings, light,
+// auto and presets.
 Rectangle {
     id: panel
 
     required property CameraViewSession session
 
-    signal settingsRequested()
     signal backRequested()
 
     color: "black"
@@ -99,10 +99,13 @@ Rectangle {
         Column {
             spacing: 8
 
-            VideoControllerIconButton {
+            SettingButton {
                 objectName: "settingsButton"
-                iconName: "settings_rounded"
-                onTapped: panel.settingsRequested()
+            }
+            LightButton {
+                objectName: "light"
+                visible: panel.session.hasLight
+                controller: panel.session.light
             }
             VideoControllerIconButton {
                 objectName: "auto"
@@ -111,6 +114,11 @@ Rectangle {
                 backgroundColor: panel.session.hasAuto && panel.session.controls.autoMode.active
                     ? Theme.orange700 : Qt.rgba(0.5, 0.5, 0.5, 0.2)
                 gesture: panel.session.hasAuto ? panel.session.controls.autoController.button : null
+            }
+            PresetsMenuButton {
+                objectName: "presets"
+                visible: panel.session.hasPresets
+                controller: panel.session.presets
             }
         }
     }

@@ -209,6 +209,23 @@ RoutePage {
         }
     }
 
+    // The side sheets lie over the whole page, the app bar included.
+    PresetModal {
+        objectName: "presetModal"
+        parent: page
+        anchors.fill: parent
+        z: 1
+        visible: session.hasPresets
+        presets: session.presets
+    }
+    SettingModal {
+        objectName: "settingModal"
+        parent: page
+        anchors.fill: parent
+        z: 2
+        camera: session.camera
+    }
+
     Rectangle {
         id: snackBar
         objectName: "snackBar"

@@ -3,6 +3,7 @@
 
 #include "exceptions/orvanto_error.h"
 
+#include <QPointer>
 #include <QTcpSocket>
 
 #include <QCoro/QCoroSignal>
@@ -21,6 +22,37 @@ constexpr auto kStallTimeout = 5s;
 // A replaced connection gets this long to deliver what it still holds.
 constexpr int kCloseGraceMs = 5000;
 constexpr auto kConnectTimeout = 5s;
+
+/// One wait of a flush for progress. QCoro resumes a signal wait through one queued call per
+/// emission, so a second emission before the first call ran would reach a wait already over: this
+/// object passes on the first emission only, and its end drops the calls still queued for it. The
+/// connection's end counts as progress, so that a flush on a replaced connection ends.
+class ProgressWait : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProgressWait(SocketIO *socket)
+    {
+        connect(socket, &SocketIO::progressed, this, &ProgressWait::passOnce);
+        connect(socket, &QObject::destroyed, this, &ProgressWait::passOnce);
+    }
+
+Q_SIGNALS:
+    void progressed();
+
+private:
+    void passOnce()
+    {
+        if (m_passed)
+            return;
+        m_passed = true;
+        Q_EMIT progressed();
+    }
+
+    bool m_passed = false;
+};
+
 } // namespace
 
 SocketIO::SocketIO(QTcpSocket *socket)
@@ -160,10 +192,14 @@ void SocketIO::retryPending()
 
 QCoro::Task<> SocketIO::flushOnce()
 {
+    const QPointer<SocketIO> self(this);
     while (!m_pending.empty() || m_socket->bytesToWrite() > 0) {
         if (!isConnected())
             throw TransportError(QStringLiteral("Command socket not connected"));
-        const auto moved = co_await qCoro(this, &SocketIO::progressed, kStallTimeout);
+        ProgressWait wait(this);
+        const auto moved = co_await qCoro(&wait, &ProgressWait::progressed, kStallTimeout);
+        if (!self)
+            throw TransportError(QStringLiteral("Command socket not connected"));
         if (!moved)
             throw TransportError(QStringLiteral("Command socket write timed out"), true);
     }
@@ -179,6 +215,11 @@ QCoro::Task<> SocketIO::flush()
     } catch (const TransportError &error) {
         qCDebug(lcSocketIO) << "Flush failed, retrying:" << error.message();
     }
+    const QPointer<SocketIO> self(this);
     co_await QCoro::sleepFor(kRetryDelay);
+    if (!self)
+        throw TransportError(QStringLiteral("Command socket not connected"));
     co_await flushOnce();
 }
+
+#include "socket_io.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTime>
 
 #include <chrono>
 #include <memory>
@@ -24,13 +25,15 @@ Q_SIGNALS:
     void timeout();
 };
 
-/// Where the controls get their timers, so that tests can drive time by hand.
+/// Where the controls get their timers and the time of day, so that tests can drive time by hand.
 class ControlClock
 {
 public:
     virtual ~ControlClock() = default;
 
     virtual std::unique_ptr<ControlTimer> createTimer() = 0;
+    /// The local wall-clock time.
+    virtual QTime localTime() const { return QTime::currentTime(); }
 
     /// The event loop's precise timers.
     static ControlClock &system();

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvanto
+
+// One preset of the sheet, shown from Position 1: store the camera's position in it, or move there.
+Item {
+    id: card
+
+    required property int presetIndex
+
+    signal saveRequested()
+    signal loadRequested()
+
+    implicitHeight: row.implicitHeight + 48
+
+    RowLayout {
+        id: row
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 16
+
+        Label {
+            Layout.fillWidth: true
+            text: "Position " + (card.presetIndex + 1)
+            color: "white"
+            font.family: Theme.formFont
+            font.pixelSize: 14
+            font.weight: 600
+        }
+        PresetsButton {
+            objectName: "save" + card.presetIndex
+            variant: "secondary"
+            iconName: "save_outlined"
+            onClicked: card.saveRequested()
+        }
+        PresetsButton {
+            objectName: "load" + card.presetIndex
+            variant: "primary"
+            label: "Charger"
+            iconName: "cached_rounded"
+            onClicked: card.loadRequested()
+        }
+    }
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 2
+        color: Theme.grey300
+    }
+}

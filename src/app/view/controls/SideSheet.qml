@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import Orvanto
+
+// A sheet that slides in from the right edge over the whole window. While it is open a tap
+// anywhere else runs `closeRequested` and reaches nothing beneath.
+Item {
+    id: sheet
+
+    property bool open: false
+    property string title
+    default property alias content: body.data
+
+    signal closeRequested()
+
+    MouseArea {
+        objectName: "outside"
+        anchors.fill: parent
+        visible: sheet.open
+        onClicked: sheet.closeRequested()
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "sheet"
+        width: 400
+        height: sheet.height - 10
+        y: 5
+        // 1 open, 0 closed; only a change of the open flag animates, never a resize.
+        property real shown: sheet.open ? 1 : 0
+
+        x: sheet.width - width - 5 + (1 - shown) * (sheet.width + 5)
+        radius: 16
+        color: Qt.rgba(0, 0, 0, 0.8)
+
+        Behavior on shown {
+            NumberAnimation { duration: 300 }
+        }
+
+        // Taps on the sheet itself stay on it.
+        MouseArea { anchors.fill: parent }
+
+        Item {
+            id: header
+            width: parent.width
+            height: 56
+
+            Label {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheet.title
+                color: "white"
+                font.family: Theme.formFont
+                font.pixelSize: 16
+                font.weight: 600
+            }
+            ToolButton {
+                objectName: "closeSheet"
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                icon.source: "qrc:/qt/qml/Orvanto/assets/icons/close_rounded.svg"
+                icon.color: "white"
+                onClicked: sheet.closeRequested()
+            }
+        }
+        Rectangle {
+            anchors.top: header.bottom
+            width: parent.width
+            height: 1
+            color: Theme.grey700
+        }
+
+        Flickable {
+            id: flick
+            anchors.top: header.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            contentWidth: width
+            contentHeight: body.implicitHeight
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            // Only when it scrolls: a hidden bar would still take the presses at the right edge.
+            ScrollBar.vertical: ScrollBar {
+                policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            Column {
+                id: body
+                width: parent.width
+            }
+        }
+    }
+}

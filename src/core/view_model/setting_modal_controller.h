@@ -1,0 +1,91 @@
+#pragma once
+
+#include "model/video_quality.h"
+#include "view_model/camera_state_handle.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class CameraViewModel;
+class ModalViewModel;
+class Router;
+class StateContainer;
+
+/// The settings sheet of one camera view: sound, picture and quality, the two relay actions, the
+/// restart of the camera's server, and the run-wide open flag of ModalViewModel. Each action starts
+/// one operation of the camera view model without waiting; a failure goes to the unhandled-error
+/// log only, and the controls keep showing the state, which it leaves unchanged.
+class SettingModalController : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("view_model/router.h")
+    Q_MOC_INCLUDE("view_model/state_container.h")
+    Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY cameraChanged)
+    Q_PROPERTY(CameraStateHandle camera READ camera WRITE setCamera NOTIFY cameraChanged)
+    Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
+    Q_PROPERTY(bool isSettingsOpen READ isSettingsOpen NOTIFY modalChanged)
+    Q_PROPERTY(bool isMuted READ isMuted NOTIFY stateChanged)
+    Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY stateChanged)
+    /// The quality's position, 0 (low) to 3 (extreme).
+    Q_PROPERTY(int videoQuality READ videoQuality NOTIFY stateChanged)
+    Q_PROPERTY(QStringList videoQualityLabels READ videoQualityLabels CONSTANT)
+    Q_PROPERTY(bool hasRelays READ hasRelays NOTIFY cameraChanged)
+    /// "Action 1" and "Action 2": the relay entries at relayOffset(camera, 0) and (camera, 1).
+    Q_PROPERTY(bool action1 READ action1 NOTIFY stateChanged)
+    Q_PROPERTY(bool action2 READ action2 NOTIFY stateChanged)
+
+public:
+    explicit SettingModalController(QObject *parent = nullptr);
+
+    StateContainer *appState() const { return m_appState; }
+    void setAppState(StateContainer *state);
+    CameraStateHandle camera() const { return m_camera; }
+    void setCamera(const CameraStateHandle &camera);
+    Router *router() const { return m_router; }
+    void setRouter(Router *router);
+
+    bool isSettingsOpen() const;
+    bool isMuted() const;
+    bool isFullScreen() const;
+    int videoQuality() const;
+    /// "Faible", "Moyenne", "Elevée", "Excellente": the labels of the four stops.
+    static QStringList videoQualityLabels();
+    bool hasRelays() const;
+    /// Whether the relay entry that relay `relay` (0 or 1) switches is on; unset shows off.
+    bool isRelayOn(int relay) const;
+    bool action1() const { return isRelayOn(0); }
+    bool action2() const { return isRelayOn(1); }
+
+    /// The quality of a slider value: 0 low, 1 medium, 2 high, anything else extreme.
+    static VideoQuality videoQualityOfSliderValue(double value);
+
+    Q_INVOKABLE void toggleModalSettings();
+    Q_INVOKABLE void toggleIsMuted();
+    Q_INVOKABLE void toggleFullScreen();
+    /// A stop of the slider reached: setVideoQuality with that stop's quality.
+    Q_INVOKABLE void setVideoQuality(double sliderValue);
+    Q_INVOKABLE void toggleRelay(int relay);
+    /// The restart button: closes the sheet, then asks for the confirmation.
+    Q_INVOKABLE void restart();
+    /// The confirmed restart: starts restartServer with the current user state, then goes to
+    /// "/camerasList", which closes the camera view.
+    Q_INVOKABLE void confirmRestart();
+
+Q_SIGNALS:
+    void cameraChanged();
+    void routerChanged();
+    void modalChanged();
+    void stateChanged();
+    /// The sheet is closed; the screen shows the restart dialog.
+    void restartConfirmationRequested();
+
+private:
+    void follow();
+    ModalViewModel *modal() const;
+
+    QPointer<StateContainer> m_appState;
+    CameraStateHandle m_camera;
+    QPointer<Router> m_router;
+    QPointer<CameraViewModel> m_viewModel;
+};
