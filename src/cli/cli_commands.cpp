@@ -2,6 +2,7 @@
 
 #include "camera_json.h"
 #include "control_session.h"
+#include "interruption.h"
 #include "data/signin_repository/sign_repository.h"
 #include "exceptions/auth_exception.h"
 #include "model/camera_models/camera_axis.h"
@@ -242,7 +243,18 @@ std::optional<Credentials> CliCommands::storedCredentials()
 
 QCoro::Task<int> CliCommands::control(QString title, int index)
 {
+    // From here on a signal ends the session through its leave sequence, never halfway.
+    Interruption interruption;
+    m_console.setInterruption(&interruption);
+    const auto interrupted = [this, &interruption] {
+        m_signal = interruption.signal();
+        m_console.err(QStringLiteral("orvanto-cli: interrupted by %1")
+                          .arg(Interruption::signalName(interruption.signal())));
+        return 1;
+    };
     CameraViewModel *view = co_await openCamera(title, index);
+    if (interruption.isInterrupted())
+        co_return interrupted();
     if (!view)
         co_return 1;
     UserViewModel *user = m_state.userViewModel();
@@ -259,9 +271,17 @@ QCoro::Task<int> CliCommands::control(QString title, int index)
         failed = true;
     }
     if (!failed) {
-        ControlSession session(m_console, view, user);
-        for (;;) {
-            const std::optional<QString> line = co_await m_console.readLine();
+        ControlSession session(m_console, view, user, &interruption);
+        while (!interruption.isInterrupted()) {
+            std::optional<QString> line;
+            try {
+                line = co_await m_console.readLine();
+            } catch (...) {
+                m_console.out(
+                    QStringLiteral("error: ") + describeException(std::current_exception()));
+                failed = true;
+                continue;
+            }
             if (!line)
                 break;
             const bool done = co_await session.run(*line);
@@ -276,6 +296,9 @@ QCoro::Task<int> CliCommands::control(QString title, int index)
         failed = true;
     }
     co_await settleDetachedTasks();
+    m_console.setInterruption(nullptr);
+    if (interruption.isInterrupted())
+        co_return interrupted();
     co_return failed ? 1 : 0;
 }
 

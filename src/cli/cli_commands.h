@@ -18,6 +18,8 @@ public:
     explicit CliCommands(Console &console);
 
     QCoro::Task<int> run(Invocation invocation);
+    /// The signal that ended the command (after the camera was left), or 0.
+    int interruptingSignal() const { return m_signal; }
 
 private:
     QCoro::Task<int> login(QString identifier);
@@ -42,4 +44,5 @@ private:
 
     Console &m_console;
     StateContainer m_state;
+    int m_signal = 0;
 };

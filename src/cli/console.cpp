@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include "interruption.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -143,7 +145,7 @@ QCoro::Task<std::optional<QString>> Console::readLine()
     for (;;) {
         if (std::optional<QString> line = takeLine())
             co_return line;
-        if (m_end)
+        if (m_end || (m_interruption && m_interruption->isInterrupted()))
             co_return std::nullopt;
         co_await readMore();
     }
@@ -163,9 +165,15 @@ QCoro::Task<> Console::readMore()
 #else
 QCoro::Task<> Console::readMore()
 {
-    QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
-    co_await qCoro(&readable, &QSocketNotifier::activated);
-    readable.setEnabled(false);
+    if (m_interruption) {
+        const bool readable = co_await m_interruption->readable(STDIN_FILENO);
+        if (!readable)
+            co_return;
+    } else {
+        QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
+        co_await qCoro(&readable, &QSocketNotifier::activated);
+        readable.setEnabled(false);
+    }
     char chunk[4096];
     const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (count > 0)

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class Interruption;
+
 /// The program's standard streams: lines out, errors out, and lines in, read without blocking
 /// the event loop so that timers (a push-button relay's release) run while input is awaited.
 class Console
@@ -24,8 +26,10 @@ public:
     /// The first line of standard input without its line end; on a terminal it is asked for on
     /// standard error with echo off.
     QString readPassword();
-    /// The next line of standard input without its line end, or no value at its end.
+    /// The next line of standard input without its line end, or no value at its end (or once
+    /// `interruption`, when set, has caught a signal).
     QCoro::Task<std::optional<QString>> readLine();
+    void setInterruption(Interruption *interruption) { m_interruption = interruption; }
 
 private:
     std::optional<QString> takeLine();
@@ -34,4 +38,5 @@ private:
 
     QByteArray m_buffer;
     bool m_end = false;
+    Interruption *m_interruption = nullptr;
 };

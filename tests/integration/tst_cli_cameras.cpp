@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <memory>
 
 using Json = nlohmann::ordered_json;
@@ -337,6 +338,60 @@ private Q_SLOTS:
         const qsizetype tilts = names.count(QStringLiteral("tiltUp"));
         QVERIFY2(tilts >= 1 && tilts <= 3, qPrintable(names.join(' ')));
         QCOMPARE(names.mid(4 + tilts), (QStringList{"stopCommandLoop", "off", "stopCommandLoop"}));
+    }
+
+    void controlLeavesTheCameraOnASignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("holding");
+        const QByteArray hold("hold tiltUp 20000\n");
+        QTest::newRow("SIGINT during a hold") << int(SIGINT) << hold << true;
+        QTest::newRow("SIGTERM during a hold") << int(SIGTERM) << hold << true;
+        QTest::newRow("SIGHUP during a hold") << int(SIGHUP) << hold << true;
+        QTest::newRow("SIGTERM while waiting for a line")
+            << int(SIGTERM) << QByteArray("tap zoomPlus\n") << false;
+    }
+
+    void controlLeavesTheCameraOnASignal()
+    {
+        QFETCH(int, signal);
+        QFETCH(QByteArray, input);
+        QFETCH(bool, holding);
+        const QString title = QStringLiteral("Cour intérieure");
+        const std::unique_ptr<QProcess> process = m_cli.start({QStringLiteral("control"), title});
+        // The input stays open: only the signal can end the session.
+        process->write(input);
+        if (holding) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                namesOf(commandsTo(QStringLiteral("tessil"))).contains(QStringLiteral("tiltUp")),
+                20000);
+            QVERIFY(m_sim->cameraState(title)->power);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(process->canReadLine(), 20000);
+        }
+        QCOMPARE(::kill(pid_t(process->processId()), signal), 0);
+        const CliResult result = CliRunner::finish(*process);
+        QVERIFY2(result.crashed, qPrintable(describe(result)));
+        const QString name = signal == SIGINT ? QStringLiteral("SIGINT")
+            : signal == SIGTERM               ? QStringLiteral("SIGTERM")
+                                              : QStringLiteral("SIGHUP");
+        QVERIFY2(result.err.contains(QStringLiteral("interrupted by ") + name),
+            qPrintable(describe(result)));
+        QCOMPARE(result.outLines().last(),
+            holding ? QStringLiteral("error: interrupted by ") + name : QStringLiteral("ok"));
+
+        // The hold ends with its stop, then the camera is left as its view leaves it.
+        const QStringList names = namesOf(commandsTo(QStringLiteral("tessil")));
+        const QStringList leave{"off", "stopCommandLoop"};
+        QCOMPARE(names.mid(names.size() - 2), leave);
+        if (holding) {
+            QCOMPARE(names.at(names.size() - 3), QStringLiteral("stopCommandLoop"));
+            QCOMPARE(names.at(names.size() - 4), QStringLiteral("tiltUp"));
+        }
+        const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
+        QCOMPARE(camera->power, false);
+        QCOMPARE(camera->movement, QString());
     }
 
     void controlHoldAndTapRefuseBadLines_data()
