@@ -76,6 +76,30 @@ private:
         return commands;
     }
 
+    /// The site answers with these demo cameras, each under a title of ours.
+    void serveCamerasAs(const QList<std::pair<QString, QString>> &titleOfCamera)
+    {
+        QString items;
+        for (const auto &[demoTitle, title] : titleOfCamera) {
+            const sim::CameraConfig *config = m_sim->scenario().camera(demoTitle);
+            const sim::ServerConfig *server = m_sim->scenario().server(config->serverId);
+            items
+                += QStringLiteral("<item><title>%1</title><CamType>%2</CamType><link/>"
+                                  "<camera_lan>%3</camera_lan><camera_wan>%4</camera_wan>"
+                                  "<mac>%5</mac><web_port>%6</web_port>"
+                                  "<commande_port>%7</commande_port><rtsp_port>%8</rtsp_port>"
+                                  "<camera>%9</camera><relais>Poussoir</relais></item>")
+                       .arg(title, config->type, server->lanAddress, server->wanAddress,
+                           server->mac, QString::number(server->webPort),
+                           QString::number(server->commandPort), QString::number(server->rtspPort),
+                           QString::number(config->cameraNumber));
+        }
+        const QString xml = QStringLiteral("<cameras>") + items + QStringLiteral("</cameras>");
+        const Json answer = {{"success", true}, {"data", {{"camerasConfig", xml.toStdString()}}}};
+        m_sim->setSupportSiteFault(sim::Fault::withStatus(
+            200, QByteArray::fromStdString(answer.dump()), QStringLiteral("get-cameras-config")));
+    }
+
     static QStringList namesOf(const QList<std::pair<QString, double>> &commands)
     {
         QStringList names;
@@ -159,10 +183,11 @@ private Q_SLOTS:
         QStringList keys{QStringLiteral("title"), QStringLiteral("type"), QStringLiteral("link"),
             QStringLiteral("lan"), QStringLiteral("wan"), QStringLiteral("mac"),
             QStringLiteral("webPort"), QStringLiteral("commandPort"), QStringLiteral("rtspPort"),
-            QStringLiteral("cameraNumber"), QStringLiteral("relayType"), QStringLiteral("model"),
-            QStringLiteral("capabilities")};
+            QStringLiteral("cameraNumber"), QStringLiteral("relayType"), QStringLiteral("index"),
+            QStringLiteral("model"), QStringLiteral("capabilities")};
         keys += keysOf(extra);
         QCOMPARE(keysOf(*camera), keys);
+        QCOMPARE(camera->at("index"), 0);
         QCOMPARE(camera->at("model"), model.toStdString());
         QStringList names;
         for (const Json &name : camera->at("capabilities"))
@@ -202,27 +227,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("ip");
         QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("remote");
         QTest::newRow("both answer")
-            << QStringLiteral("Parking Nord") << QStringLiteral("Connectée en wifi")
+            << QStringLiteral("Parking Nord") << QStringLiteral("Connectée en wifi") << "local"
             << QStringList{"127.0.10.1", "127.0.20.1"} << "true"
             << "true";
         QTest::newRow("Pardex controller")
-            << QStringLiteral("Serre") << QStringLiteral("Connectée en wifi")
+            << QStringLiteral("Serre") << QStringLiteral("Connectée en wifi") << "local"
             << QStringList{"127.0.10.10", "127.0.20.10"} << "true"
             << "true";
         QTest::newRow("internet only")
             << QStringLiteral("Dépôt distant") << QStringLiteral("Connectée par internet")
-            << QStringList{"127.0.20.11"} << "error"
+            << "internet" << QStringList{"127.0.20.11"} << "error"
             << "true";
         QTest::newRow("nowhere") << QStringLiteral("Chantier Est")
-                                 << QStringLiteral("Non connectée") << QStringList{} << "error"
+                                 << QStringLiteral("Non connectée") << "none" << QStringList{}
+                                 << "error"
                                  << "error";
         // The local server answered, but its MAC address is not the camera's: no address.
         QTest::newRow("another MAC address")
-            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << QStringList{} << "error"
+            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << "none" << QStringList{}
+            << "error"
             << "error";
     }
 
@@ -230,6 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, title);
         QFETCH(QString, status);
+        QFETCH(QString, code);
         QFETCH(QStringList, ip);
         QFETCH(QString, local);
         QFETCH(QString, remote);
@@ -238,8 +267,11 @@ private Q_SLOTS:
         const Json *card = findTitled(list, title);
         QVERIFY(card);
         QCOMPARE(keysOf(*card),
-            (QStringList{"title", "status", "ip", "localConnection", "remoteConnection"}));
+            (QStringList{"title", "index", "status", "statusCode", "ip", "localConnection",
+                "remoteConnection"}));
+        QCOMPARE(card->at("index"), 0);
         QCOMPARE(card->at("status"), status.toStdString());
+        QCOMPARE(card->at("statusCode"), code.toStdString());
         if (ip.isEmpty()) {
             QVERIFY(card->at("ip").is_null());
         } else {
@@ -543,6 +575,70 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.out.isEmpty());
         QVERIFY(result.err.startsWith(QStringLiteral("error: ")));
+    }
+
+    void sharedTitleNeedsAnIndex()
+    {
+        // Atelier A (a Vorel, camera 1) and Atelier B (a VorelRail, camera 2) share a title.
+        serveCamerasAs({{QStringLiteral("Atelier A"), QStringLiteral("Atelier")},
+            {QStringLiteral("Hangar"), QStringLiteral("Hangar")},
+            {QStringLiteral("Atelier B"), QStringLiteral("Atelier")}});
+        const CliResult listed
+            = m_cli.run({QStringLiteral("cameras"), QStringLiteral("--show-index")});
+        QVERIFY2(listed.exitCode == 0, qPrintable(describe(listed)));
+        QStringList indexes;
+        for (const QString &line : listed.outLines())
+            indexes << line.section(QLatin1Char('\t'), 0, 0) + QLatin1Char(' ')
+                    + line.section(QLatin1Char('\t'), 5);
+        QCOMPARE(indexes, (QStringList{"Atelier 0", "Hangar 0", "Atelier 1"}));
+        const Json list = runJson({QStringLiteral("cameras"), QStringLiteral("--json")});
+        QCOMPARE(list.at(2).at("index"), 1);
+
+        m_sim->clearEvents();
+        for (const char *command : {"url", "control"}) {
+            const CliResult refused
+                = m_cli.run({QLatin1String(command), QStringLiteral("Atelier")}, "on\n");
+            QCOMPARE(refused.exitCode, 2);
+            QVERIFY(refused.out.isEmpty());
+            const QStringList lines = refused.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0),
+                QStringLiteral(
+                    "error: 2 cameras are titled \"Atelier\"; choose one with --index:"));
+            QVERIFY2(lines.at(1).startsWith(QStringLiteral("  --index 0\tVorel\t127.0.10.4\t")),
+                qPrintable(lines.at(1)));
+            QVERIFY2(lines.at(2).startsWith(QStringLiteral("  --index 1\tVorelRail\t127.0.10.4\t")),
+                qPrintable(lines.at(2)));
+        }
+        // Nothing reached a camera's server.
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http")))
+            QCOMPARE(event.value(QStringLiteral("server")).toString(), QStringLiteral("support"));
+        QVERIFY(m_sim->events(QStringLiteral("frame")).isEmpty());
+
+        const CliResult second = m_cli.run({QStringLiteral("url"), QStringLiteral("Atelier"),
+            QStringLiteral("low"), QStringLiteral("--index"), QStringLiteral("1")});
+        QVERIFY2(second.exitCode == 0, qPrintable(describe(second)));
+        QVERIFY2(
+            second.out.trimmed().endsWith(QStringLiteral("&camera=2")), qPrintable(second.out));
+
+        m_sim->clearFaults();
+        QCOMPARE(m_cli.run({QStringLiteral("cameras")}).exitCode, 0);
+    }
+
+    void controlRefusesOverlongLines()
+    {
+        // A line of exactly 4096 bytes is taken, a longer one refused and skipped whole.
+        const QByteArray longest = "wait 1" + QByteArray(4096 - 6, ' ') + "\n";
+        const QByteArray tooLong = "tap zoomPlus" + QByteArray(5000, ' ') + "\n";
+        const CliResult result = m_cli.run(
+            {QStringLiteral("control"), QStringLiteral("Hangar")}, longest + tooLong + "panLeft\n");
+        QVERIFY2(result.finished, qPrintable(describe(result)));
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.outLines(),
+            (QStringList{"ok", "error: input line longer than 4096 bytes", "ok"}));
+        const QStringList names = namesOf(commandsTo(QStringLiteral("grendo")));
+        QVERIFY2(!names.contains(QStringLiteral("zoomPlus")), qPrintable(names.join(' ')));
+        QVERIFY2(names.contains(QStringLiteral("panLeft")), qPrintable(names.join(' ')));
     }
 
     void peerTextIsPrintedEscaped()

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -35,7 +36,9 @@ public:
     void setSupportSite(const QUrl &url) { m_supportSite = url; }
 
     /// Starts the child with its own directories and the simulator's site; finish() waits for it.
-    std::unique_ptr<QProcess> start(const QStringList &arguments) const
+    /// `setUp` runs in the child before the program starts.
+    std::unique_ptr<QProcess> start(
+        const QStringList &arguments, std::function<void()> setUp = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &key : env.keys()) {
@@ -48,6 +51,8 @@ public:
         env.insert(QStringLiteral("ORVANTO_SUPPORT_SITE"), m_supportSite.toString());
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
+        if (setUp)
+            process->setChildProcessModifier(setUp);
         process->start(program(), arguments);
         return process;
     }
