@@ -15,6 +15,7 @@
 #include "view_model/signin_form.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -291,6 +292,7 @@ QCoro::Task<int> CliCommands::control(QString title, std::optional<int> index)
     // From here on a signal ends the session through its leave sequence, never halfway.
     Interruption interruption;
     m_console.setInterruption(&interruption);
+    const auto forget = qScopeGuard([this] { m_console.setInterruption(nullptr); });
     const auto interrupted = [this, &interruption] {
         m_signal = interruption.signal();
         m_console.err(QStringLiteral("orvanto-cli: interrupted by %1")
@@ -341,7 +343,6 @@ QCoro::Task<int> CliCommands::control(QString title, std::optional<int> index)
         failed = true;
     }
     co_await settleDetachedTasks();
-    m_console.setInterruption(nullptr);
     if (interruption.isInterrupted())
         co_return interrupted();
     co_return failed ? 1 : 0;
