@@ -1,5 +1,5 @@
-// A vault that asks the user, hangs for a while or is refused, with the real keyring of a session
-// of this program's own: the desktop's unlock prompt is answered or dismissed by typing into it.
+// A vault that asks the user, hangs for a while or is refused, with the real keyring of the
+// program's own session: the desktop's unlock prompt is answered or dismissed by typing into it.
 #include "data/signin_repository/sign_repository.h"
 #include "data/store/key_value_store.h"
 #include "data/store/secret_store.h"
@@ -179,7 +179,6 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     requireTestSession(argv);
-    keyring::requirePrivateKeyring(argv);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orvanto-plus-tests"));

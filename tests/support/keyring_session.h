@@ -1,6 +1,7 @@
 #pragma once
 
-// The keyring of a test program of its own, and what a user does with its prompts.
+// The keyring of the test program's own session (see test_session.h), and what a user does with
+// its prompts.
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -9,10 +10,6 @@
 #include <QDBusObjectPath>
 #include <QString>
 
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -20,25 +17,6 @@ namespace keyring {
 
 /// The password keyring-session.sh unlocks the login keyring with.
 inline const QString kPassword = QStringLiteral("orvanto-session");
-
-/// Starts the program again inside a D-Bus session and keyring of its own (under the test
-/// session's display), so that locking the keyring or stopping its daemon leaves every other
-/// test program alone. Called first thing in main, after requireTestSession.
-inline void requirePrivateKeyring(char **argv)
-{
-    if (qgetenv("ORVANTO_PRIVATE_KEYRING") == "1")
-        return;
-    static const char script[] = ORVANTO_SOURCE_DIR "/scripts/keyring-session.sh";
-    std::vector<char *> arguments{const_cast<char *>("dbus-run-session"), const_cast<char *>("--"),
-        const_cast<char *>("env"), const_cast<char *>("ORVANTO_PRIVATE_KEYRING=1"),
-        const_cast<char *>("bash"), const_cast<char *>(script)};
-    for (char **argument = argv; *argument; ++argument)
-        arguments.push_back(*argument);
-    arguments.push_back(nullptr);
-    ::execvp("dbus-run-session", arguments.data());
-    std::fprintf(stderr, "dbus-run-session could not be started\n");
-    std::exit(1);
-}
 
 /// Locks the default keyring: the vault's next use asks the user to unlock it.
 inline bool lock()
