@@ -1,5 +1,6 @@
 #include "camera_json.h"
 
+#include "model/camera/camera_factory.h"
 #include "model/camera_features/auto_camera.h"
 #include "model/camera_features/commands.h"
 #include "model/camera_features/joystick_camera.h"
@@ -13,31 +14,9 @@
 #include "model/camera_models/camera_axis.h"
 #include "model/camera_models/camera_pardex.h"
 
-#include <typeinfo>
-
-#if defined(__GNUC__) || defined(__clang__)
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#endif
-
 QString cameraModelName(const Camera &camera)
 {
-    // The class itself is the catalogue's answer; no second table to keep in step.
-    const char *raw = typeid(camera).name();
-#if defined(__GNUC__) || defined(__clang__)
-    int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(raw, nullptr, nullptr, &status), &std::free);
-    if (status == 0 && demangled)
-        return QString::fromLatin1(demangled.get());
-    return QString::fromLatin1(raw);
-#else
-    QString name = QString::fromLatin1(raw);
-    name.remove(QStringLiteral("class "));
-    return name;
-#endif
+    return CameraFactory::modelName(camera.type());
 }
 
 QStringList cameraCapabilities(const Camera &camera)
@@ -63,9 +42,10 @@ QStringList cameraCapabilities(const Camera &camera)
     return names;
 }
 
-nlohmann::ordered_json cameraDescription(const Camera &camera)
+nlohmann::ordered_json cameraDescription(const Camera &camera, int index)
 {
     nlohmann::ordered_json json = camera.toJson();
+    json["index"] = index;
     json["model"] = cameraModelName(camera).toStdString();
     nlohmann::ordered_json capabilities = nlohmann::ordered_json::array();
     for (const QString &name : cameraCapabilities(camera))

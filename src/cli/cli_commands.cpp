@@ -2,8 +2,10 @@
 
 #include "camera_json.h"
 #include "control_session.h"
+#include "interruption.h"
 #include "data/signin_repository/sign_repository.h"
 #include "exceptions/auth_exception.h"
+#include "exceptions/orvanto_error.h"
 #include "model/camera_models/camera_axis.h"
 #include "utils/secret_mask.h"
 #include "utils/task.h"
@@ -11,6 +13,9 @@
 #include "view_model/camera_view_sequence.h"
 #include "view_model/router.h"
 #include "view_model/signin_form.h"
+
+#include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -20,6 +25,16 @@ namespace {
 nlohmann::ordered_json jsonText(const QString &text)
 {
     return text.toStdString();
+}
+
+/// Each camera's position among those of its title, the --index that picks it.
+std::vector<int> titleIndexes(const CameraList &cameras)
+{
+    std::vector<int> indexes;
+    QHash<QString, int> seen;
+    for (const std::shared_ptr<Camera> &camera : cameras)
+        indexes.push_back(seen[camera->title()]++);
+    return indexes;
 }
 
 /// Tab-separated fields; a tab or line feed inside a field is escaped like any control character.
@@ -53,7 +68,7 @@ QCoro::Task<int> CliCommands::run(Invocation invocation)
         if (command == QLatin1String("logout"))
             co_return co_await logout();
         if (command == QLatin1String("cameras"))
-            co_return co_await cameras(invocation.json);
+            co_return co_await cameras(invocation.json, invocation.showIndex);
         if (command == QLatin1String("status"))
             co_return co_await status(arguments, invocation.json);
         if (command == QLatin1String("control"))
@@ -84,7 +99,15 @@ QCoro::Task<int> CliCommands::login(QString identifier)
     try {
         co_await m_state.userViewModel()->login(identifier, password);
     } catch (...) {
-        m_console.err(SigninForm::failureMessage(std::current_exception()));
+        const std::exception_ptr failure = std::current_exception();
+        m_console.err(SigninForm::failureMessage(failure));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const TransportError &e) {
+            // The request, host and cause: no query, user information, form or header in it.
+            m_console.err(e.message());
+        } catch (...) {
+        }
         co_return 1;
     }
     m_console.out(QStringLiteral("Signed in as ") + identifier);
@@ -117,21 +140,26 @@ QCoro::Task<const CameraList *> CliCommands::fetchCameras()
     co_return &cameras->state().value();
 }
 
-QCoro::Task<int> CliCommands::cameras(bool json)
+QCoro::Task<int> CliCommands::cameras(bool json, bool showIndex)
 {
     const CameraList *cameras = co_await fetchCameras();
     if (!cameras)
         co_return 1;
+    const std::vector<int> indexes = titleIndexes(*cameras);
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
-        for (const std::shared_ptr<Camera> &camera : *cameras)
-            list.push_back(cameraDescription(*camera));
+        for (std::size_t i = 0; i < cameras->size(); ++i)
+            list.push_back(cameraDescription(*cameras->at(i), indexes.at(i)));
         m_console.out(QString::fromStdString(list.dump(2)));
         co_return 0;
     }
-    for (const std::shared_ptr<Camera> &camera : *cameras) {
-        m_console.out(textRow({camera->title(), camera->type(), cameraModelName(*camera),
-            camera->lan(), camera->wan()}));
+    for (std::size_t i = 0; i < cameras->size(); ++i) {
+        const Camera &camera = *cameras->at(i);
+        QStringList fields{
+            camera.title(), camera.type(), cameraModelName(camera), camera.lan(), camera.wan()};
+        if (showIndex)
+            fields << QString::number(indexes.at(i));
+        m_console.out(textRow(fields));
     }
     co_return 0;
 }
@@ -160,10 +188,14 @@ QCoro::Task<int> CliCommands::status(QStringList titles, bool json)
     const CameraList *all = co_await fetchCameras();
     if (!all)
         co_return 1;
+    const std::vector<int> allIndexes = titleIndexes(*all);
     CameraList chosen;
-    for (const std::shared_ptr<Camera> &camera : *all) {
-        if (titles.isEmpty() || titles.contains(camera->title()))
-            chosen.push_back(camera);
+    std::vector<int> indexes;
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        if (titles.isEmpty() || titles.contains(all->at(i)->title())) {
+            chosen.push_back(all->at(i));
+            indexes.push_back(allIndexes.at(i));
+        }
     }
     for (const QString &title : titles) {
         const bool known = std::any_of(chosen.begin(), chosen.end(),
@@ -176,8 +208,8 @@ QCoro::Task<int> CliCommands::status(QStringList titles, bool json)
 
     const std::vector<CameraViewModel *> cards = co_await checkCameras(chosen);
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const CameraViewModel *card : cards) {
-        const CameraState &state = *card->state();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const CameraState &state = *cards.at(i)->state();
         const QString ip = state.ip.value_or(QString());
         const QString local = connectionOutcomeName(state.localConnection);
         const QString remote = connectionOutcomeName(state.remoteConnection);
@@ -188,7 +220,9 @@ QCoro::Task<int> CliCommands::status(QStringList titles, bool json)
         }
         list.push_back({
             {"title", jsonText(state.camera->title())},
+            {"index", indexes.at(i)},
             {"status", jsonText(cameraStatusText(state))},
+            {"statusCode", jsonText(cameraStatusCode(cameraStatus(state)))},
             {"ip", state.ip ? jsonText(*state.ip) : nlohmann::ordered_json()},
             {"localConnection", jsonText(local)},
             {"remoteConnection", jsonText(remote)},
@@ -199,7 +233,7 @@ QCoro::Task<int> CliCommands::status(QStringList titles, bool json)
     co_return 0;
 }
 
-QCoro::Task<CameraViewModel *> CliCommands::openCamera(QString title, int index)
+QCoro::Task<CameraViewModel *> CliCommands::openCamera(QString title, std::optional<int> index)
 {
     co_await m_state.userViewModel()->fetchCredentials();
     const CameraList *all = co_await fetchCameras();
@@ -214,11 +248,24 @@ QCoro::Task<CameraViewModel *> CliCommands::openCamera(QString title, int index)
         fail(QStringLiteral("No camera titled \"%1\"").arg(title));
         co_return nullptr;
     }
-    if (index >= int(titled.size())) {
+    if (!index && titled.size() > 1) {
+        // Taking the first would act on a camera the caller may not mean.
+        fail(QStringLiteral("%1 cameras are titled \"%2\"; choose one with --index:")
+                 .arg(titled.size())
+                 .arg(title));
+        for (std::size_t i = 0; i < titled.size(); ++i) {
+            const Camera &camera = *titled.at(i);
+            m_console.err(QStringLiteral("  --index %1\t").arg(i)
+                + textRow({camera.type(), camera.lan(), camera.wan()}));
+        }
+        m_openFailure = 2;
+        co_return nullptr;
+    }
+    if (index.value_or(0) >= int(titled.size())) {
         fail(QStringLiteral("Only %1 camera(s) titled \"%2\"").arg(titled.size()).arg(title));
         co_return nullptr;
     }
-    CameraList picked{titled.at(index)};
+    CameraList picked{titled.at(index.value_or(0))};
     const std::vector<CameraViewModel *> cards = co_await checkCameras(std::move(picked));
     // The camera view works on a view model of its own, keyed by the card's state of the tap.
     const std::shared_ptr<const CameraState> tapped = cards.front()->state();
@@ -240,11 +287,23 @@ std::optional<Credentials> CliCommands::storedCredentials()
     return *credentials;
 }
 
-QCoro::Task<int> CliCommands::control(QString title, int index)
+QCoro::Task<int> CliCommands::control(QString title, std::optional<int> index)
 {
+    // From here on a signal ends the session through its leave sequence, never halfway.
+    Interruption interruption;
+    m_console.setInterruption(&interruption);
+    const auto forget = qScopeGuard([this] { m_console.setInterruption(nullptr); });
+    const auto interrupted = [this, &interruption] {
+        m_signal = interruption.signal();
+        m_console.err(QStringLiteral("orvanto-cli: interrupted by %1")
+                          .arg(Interruption::signalName(interruption.signal())));
+        return 1;
+    };
     CameraViewModel *view = co_await openCamera(title, index);
+    if (interruption.isInterrupted())
+        co_return interrupted();
     if (!view)
-        co_return 1;
+        co_return m_openFailure;
     UserViewModel *user = m_state.userViewModel();
     const std::optional<Credentials> credentials = storedCredentials();
     if (!credentials)
@@ -259,9 +318,17 @@ QCoro::Task<int> CliCommands::control(QString title, int index)
         failed = true;
     }
     if (!failed) {
-        ControlSession session(m_console, view, user);
-        for (;;) {
-            const std::optional<QString> line = co_await m_console.readLine();
+        ControlSession session(m_console, view, user, &interruption);
+        while (!interruption.isInterrupted()) {
+            std::optional<QString> line;
+            try {
+                line = co_await m_console.readLine();
+            } catch (...) {
+                m_console.out(
+                    QStringLiteral("error: ") + describeException(std::current_exception()));
+                failed = true;
+                continue;
+            }
             if (!line)
                 break;
             const bool done = co_await session.run(*line);
@@ -276,15 +343,17 @@ QCoro::Task<int> CliCommands::control(QString title, int index)
         failed = true;
     }
     co_await settleDetachedTasks();
+    if (interruption.isInterrupted())
+        co_return interrupted();
     co_return failed ? 1 : 0;
 }
 
 QCoro::Task<int> CliCommands::url(
-    QString title, int index, std::optional<VideoQuality> quality, bool reveal)
+    QString title, std::optional<int> index, std::optional<VideoQuality> quality, bool reveal)
 {
     CameraViewModel *view = co_await openCamera(title, index);
     if (!view)
-        co_return 1;
+        co_return m_openFailure;
     UserViewModel *user = m_state.userViewModel();
     const std::optional<Credentials> credentials = storedCredentials();
     if (!credentials)

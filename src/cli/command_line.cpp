@@ -20,6 +20,7 @@ struct CommandInfo
     bool json;
     bool index;
     bool reveal;
+    bool showIndex;
     QString (*details)() = nullptr; // appended to the description
 };
 
@@ -27,26 +28,32 @@ constexpr CommandInfo kCommands[] = {
     {"login", "login IDENTIFIER",
         "Signs in to the support site as IDENTIFIER and stores the sign-in. The password is the "
         "first line of standard input, or is asked for without echo on a terminal.",
-        "IDENTIFIER: the support site's login or e-mail address.", 1, 1, false, false, false},
+        "IDENTIFIER: the support site's login or e-mail address.", 1, 1, false, false, false,
+        false},
     {"logout", "logout", "Removes every stored entry: the sign-in, the offline copy, preferences.",
-        "No arguments.", 0, 0, false, false, false},
+        "No arguments.", 0, 0, false, false, false, false},
     {"cameras", "cameras",
-        "Fetches the cameras (the offline copy when the site cannot be reached) and lists them.",
-        "No arguments.", 0, 0, true, false, false},
+        "Fetches the cameras (the offline copy when the site cannot be reached) and lists them: "
+        "title, type, model, local and internet address (and with --show-index the camera's "
+        "--index among those of its title). With --json each camera's record, \"index\", "
+        "\"model\" and \"capabilities\".",
+        "No arguments.", 0, 0, true, false, false, true},
     {"status", "status [TITLE...]",
         "Checks every camera (or those titled) on the local network and over the internet, as the "
-        "cameras list does, and prints what each card would show.",
-        "TITLE: only the cameras of these titles.", 0, -1, true, false, false},
+        "cameras list does, and prints what each card would show: title, status, address in use, "
+        "local and internet outcome. With --json also \"index\" and \"statusCode\" (local, "
+        "internet or none); the outcomes are true, false, error or loading.",
+        "TITLE: only the cameras of these titles.", 0, -1, true, false, false, false},
     {"control", "control TITLE",
         "Opens the camera as a tap on its card would, then runs one operation per line of standard "
         "input, printing \"ok\" or \"error: \" and the reason for each. Leaves the camera as its "
         "view does at the end of the input.\n\nOperations:\n",
         "TITLE: the camera's title, as the cameras command lists it.", 1, 1, false, true, false,
-        &ControlSession::operationsHelp},
+        false, &ControlSession::operationsHelp},
     {"url", "url TITLE [low|medium|high|extreme]",
         "Prints the camera's video stream address at that quality (by default the stored one), "
         "its password masked.",
-        "TITLE: the camera's title; then the stream quality.", 1, 2, false, true, true},
+        "TITLE: the camera's title; then the stream quality.", 1, 2, false, true, true, false},
 };
 
 const CommandInfo *findCommand(const QString &name)
@@ -132,8 +139,11 @@ void CommandLine::parse(const QStringList &arguments)
     const QCommandLineOption json(
         QStringLiteral("json"), QStringLiteral("Print JSON instead of lines of text."));
     const QCommandLineOption index(QStringLiteral("index"),
-        QStringLiteral("Take the N-th camera (from 0) of those with this title."),
+        QStringLiteral("Take the N-th camera (from 0) of those with this title; needed when "
+                       "several share it."),
         QStringLiteral("N"));
+    const QCommandLineOption showIndex(QStringLiteral("show-index"),
+        QStringLiteral("Add each camera's --index among those of its title."));
     const QCommandLineOption reveal(
         QStringLiteral("reveal"), QStringLiteral("Show the password instead of \"***\"."));
     if (info->json)
@@ -142,6 +152,8 @@ void CommandLine::parse(const QStringList &arguments)
         parser.addOption(index);
     if (info->reveal)
         parser.addOption(reveal);
+    if (info->showIndex)
+        parser.addOption(showIndex);
     parser.addPositionalArgument(
         QLatin1String(info->name), QLatin1String(info->argumentsHelp), QLatin1String(info->syntax));
     if (!parser.parse(leading + positional.mid(1)))
@@ -162,10 +174,11 @@ void CommandLine::parse(const QStringList &arguments)
             QStringLiteral("Usage: orvanto-cli [settings] %1").arg(QLatin1String(info->syntax)));
     invocation.json = info->json && parser.isSet(json);
     invocation.reveal = info->reveal && parser.isSet(reveal);
+    invocation.showIndex = info->showIndex && parser.isSet(showIndex);
     if (info->index && parser.isSet(index)) {
         bool ok = false;
         invocation.index = parser.value(index).toInt(&ok);
-        if (!ok || invocation.index < 0)
+        if (!ok || *invocation.index < 0)
             return usageError(QStringLiteral("--index takes a number from 0"));
     }
     if (invocation.command == QLatin1String("url") && count == 2) {

@@ -15,7 +15,10 @@ struct Invocation
     QStringList arguments;
     bool json = false;
     bool reveal = false;
-    int index = 0;
+    /// --index: which of the cameras sharing the title; none given, the title must be unique.
+    std::optional<int> index;
+    /// --show-index of `cameras`.
+    bool showIndex = false;
     std::optional<VideoQuality> quality;
     Settings settings;
 };

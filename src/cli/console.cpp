@@ -1,5 +1,8 @@
 #include "console.h"
 
+#include "exceptions/orvanto_error.h"
+#include "interruption.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -15,20 +18,45 @@
 #include <QCoro/QCoroSignal>
 
 #include <cerrno>
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-QString withoutLineEnd(QByteArray line)
+OrvantoError lineTooLong()
+{
+    return OrvantoError(
+        QStringLiteral("input line longer than %1 bytes").arg(Console::kMaxLineBytes));
+}
+
+/// The line without its line end; throws when it is too long.
+QString checkedLine(QByteArray line)
 {
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
+    if (line.size() > Console::kMaxLineBytes)
+        throw lineTooLong();
     return QString::fromUtf8(line);
 }
+
+#ifndef Q_OS_WIN
+// What a signal during the password prompt puts back before the program dies of it.
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+termios savedTerminal{};
+struct sigaction previousActions[std::size(kFatalSignals)];
+
+void restoreEchoAndDie(int signal)
+{
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
+    // The handler was reset to the default on entry: the signal ends the program once it returns.
+    std::raise(signal);
+}
+#endif
 
 /// Turns the terminal's echo off for its lifetime.
 class EchoOff
@@ -42,10 +70,19 @@ public:
             && SetConsoleMode(m_input, m_mode & ~DWORD(ENABLE_ECHO_INPUT));
 #else
         if (tcgetattr(STDIN_FILENO, &m_saved) == 0) {
+            savedTerminal = m_saved;
+            struct sigaction action = {};
+            action.sa_handler = restoreEchoAndDie;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND;
+            for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+                sigaction(kFatalSignals[i], &action, &previousActions[i]);
             termios quiet = m_saved;
             quiet.c_lflag &= ~tcflag_t(ECHO);
             quiet.c_lflag |= ECHONL;
             m_active = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+            if (!m_active)
+                restoreActions();
         }
 #endif
     }
@@ -58,11 +95,20 @@ public:
         std::fputs("\n", stderr);
 #else
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &m_saved);
+        restoreActions();
 #endif
     }
     Q_DISABLE_COPY_MOVE(EchoOff)
 
 private:
+#ifndef Q_OS_WIN
+    static void restoreActions()
+    {
+        for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+            sigaction(kFatalSignals[i], &previousActions[i], nullptr);
+    }
+#endif
+
     bool m_active = false;
 #ifdef Q_OS_WIN
     HANDLE m_input = nullptr;
@@ -110,32 +156,63 @@ void Console::err(const QString &line)
     std::fflush(stderr);
 }
 
+namespace {
+
+/// Up to the line end, and never more than a line ending in CR LF can hold.
+QByteArray readBoundedLine()
+{
+    QByteArray line;
+    for (int c = std::cin.get(); c != EOF; c = std::cin.get()) {
+        line.append(char(c));
+        if (c == '\n' || line.size() > Console::kMaxLineBytes + 1)
+            break;
+    }
+    return line;
+}
+
+} // namespace
+
 QString Console::readPassword()
 {
-    std::string line;
-    if (stdinIsTerminal()) {
-        std::fputs("Password: ", stderr);
-        std::fflush(stderr);
+    if (!stdinIsTerminal())
+        return checkedLine(readBoundedLine());
+    std::fputs("Password: ", stderr);
+    std::fflush(stderr);
+    QByteArray line;
+    {
         const EchoOff quiet;
-        std::getline(std::cin, line);
-    } else {
-        std::getline(std::cin, line);
+        line = readBoundedLine();
     }
-    return withoutLineEnd(QByteArray::fromStdString(line));
+    return checkedLine(line);
 }
 
 std::optional<QString> Console::takeLine()
 {
-    const qsizetype end = m_buffer.indexOf('\n');
-    if (end < 0) {
-        if (!m_end || m_buffer.isEmpty())
-            return std::nullopt;
-        // The last line may lack its line end.
-        return withoutLineEnd(std::exchange(m_buffer, {}));
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf('\n');
+        if (m_skipping) {
+            // The rest of a refused line.
+            m_buffer.remove(0, end < 0 ? m_buffer.size() : end + 1);
+            if (end < 0)
+                return std::nullopt;
+            m_skipping = false;
+            continue;
+        }
+        if (end < 0) {
+            if (m_buffer.size() > kMaxLineBytes + 1) {
+                m_buffer.clear();
+                m_skipping = true;
+                throw lineTooLong();
+            }
+            if (!m_end || m_buffer.isEmpty())
+                return std::nullopt;
+            // The last line may lack its line end.
+            return checkedLine(std::exchange(m_buffer, {}));
+        }
+        const QByteArray line = m_buffer.left(end + 1);
+        m_buffer.remove(0, end + 1);
+        return checkedLine(line);
     }
-    const QByteArray line = m_buffer.left(end + 1);
-    m_buffer.remove(0, end + 1);
-    return withoutLineEnd(line);
 }
 
 QCoro::Task<std::optional<QString>> Console::readLine()
@@ -143,7 +220,7 @@ QCoro::Task<std::optional<QString>> Console::readLine()
     for (;;) {
         if (std::optional<QString> line = takeLine())
             co_return line;
-        if (m_end)
+        if (m_end || (m_interruption && m_interruption->isInterrupted()))
             co_return std::nullopt;
         co_await readMore();
     }
@@ -163,9 +240,15 @@ QCoro::Task<> Console::readMore()
 #else
 QCoro::Task<> Console::readMore()
 {
-    QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
-    co_await qCoro(&readable, &QSocketNotifier::activated);
-    readable.setEnabled(false);
+    if (m_interruption) {
+        const bool readable = co_await m_interruption->readable(STDIN_FILENO);
+        if (!readable)
+            co_return;
+    } else {
+        QSocketNotifier readable(STDIN_FILENO, QSocketNotifier::Read);
+        co_await qCoro(&readable, &QSocketNotifier::activated);
+        readable.setEnabled(false);
+    }
     char chunk[4096];
     const ssize_t count = ::read(STDIN_FILENO, chunk, sizeof chunk);
     if (count > 0)

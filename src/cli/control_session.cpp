@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "exceptions/orvanto_error.h"
+#include "interruption.h"
 #include "model/camera_features/auto_camera.h"
 #include "model/camera_features/joystick_camera.h"
 #include "model/camera_features/light_camera.h"
@@ -54,11 +55,13 @@ template<typename Capability> Capability &require(Camera &camera)
 
 } // namespace
 
-ControlSession::ControlSession(Console &console, CameraViewModel *viewModel, UserViewModel *user)
+ControlSession::ControlSession(
+    Console &console, CameraViewModel *viewModel, UserViewModel *user, Interruption *interruption)
     : m_console(console)
     , m_viewModel(viewModel)
     , m_user(user)
     , m_controls(std::make_unique<MotionControls>(viewModel->state()->camera))
+    , m_interruption(interruption)
 {
 }
 
@@ -138,9 +141,7 @@ const std::vector<ControlSession::Operation> &ControlSession::operations()
         {"restartServer", "", K::none, 0, 0, "restart the camera's server",
             [](S &s, Camera &, A) { return s.m_viewModel->restartServer(s.m_user->state()); }},
         {"wait", "MS", K::number, 0, kLongestWait, "wait MS milliseconds",
-            [](S &, Camera &, A a) {
-                return QCoro::sleepFor(std::chrono::milliseconds(a.number));
-            }},
+            [](S &s, Camera &, A a) { return s.sleep(std::chrono::milliseconds(a.number)); }},
         {"hold", "OPERATION MS", K::motionAndNumber, 0, kLongestWait,
             "press OPERATION's button, keep it pressed MS milliseconds, release it (as a held pad "
             "button does; under 500 ms it is a tap)",
@@ -250,10 +251,31 @@ QCoro::Task<> ControlSession::press(QString operation, std::chrono::milliseconds
     if (!button)
         throw OrvantoError(QStringLiteral("not supported"));
     button->press();
-    if (duration > std::chrono::milliseconds::zero())
-        co_await QCoro::sleepFor(duration);
+    std::exception_ptr cut;
+    if (duration > std::chrono::milliseconds::zero()) {
+        try {
+            co_await sleep(duration);
+        } catch (...) {
+            cut = std::current_exception();
+        }
+    }
+    // Released whatever cut the hold short: the release sends the move's stop.
     if (button)
         button->release();
+    if (cut)
+        std::rethrow_exception(cut);
+}
+
+QCoro::Task<> ControlSession::sleep(std::chrono::milliseconds duration)
+{
+    if (!m_interruption) {
+        co_await QCoro::sleepFor(duration);
+        co_return;
+    }
+    const bool elapsed = co_await m_interruption->sleepFor(duration);
+    if (!elapsed)
+        throw OrvantoError(
+            QStringLiteral("interrupted by ") + Interruption::signalName(m_interruption->signal()));
 }
 
 QString ControlSession::relaysText() const

@@ -14,6 +14,7 @@
 class Camera;
 class CameraViewModel;
 class Console;
+class Interruption;
 class MotionControls;
 class UserViewModel;
 
@@ -21,7 +22,9 @@ class UserViewModel;
 class ControlSession
 {
 public:
-    ControlSession(Console &console, CameraViewModel *viewModel, UserViewModel *user);
+    /// `interruption`, when given, cuts waits and holds short: a held button is released at once.
+    ControlSession(Console &console, CameraViewModel *viewModel, UserViewModel *user,
+        Interruption *interruption = nullptr);
     /// Lets go of every control button and cancels their timers.
     ~ControlSession();
 
@@ -61,6 +64,8 @@ private:
     QCoro::Task<> checkRelay(int relay);
     /// Presses the operation's button, keeps it pressed, then releases it, as the screen does.
     QCoro::Task<> press(QString operation, std::chrono::milliseconds duration);
+    /// Waits `duration`; throws once a signal cut it short.
+    QCoro::Task<> sleep(std::chrono::milliseconds duration);
     QString relaysText() const;
 
     Console &m_console;
@@ -68,4 +73,5 @@ private:
     QPointer<UserViewModel> m_user;
     QElapsedTimer m_sinceToggle;
     std::unique_ptr<MotionControls> m_controls;
+    Interruption *m_interruption = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <csignal>
 #include <exception>
 #include <optional>
 
@@ -63,5 +64,10 @@ int main(int argc, char **argv)
     QTimer::singleShot(
         0, &app, [&] { running.emplace(runCommand(commands, invocation, console, exitCode)); });
     app.exec();
+    if (const int signal = commands.interruptingSignal()) {
+        // Ends as the signal would have ended it, now that the camera is left.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return exitCode;
 }

@@ -15,6 +15,7 @@
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/test_session.h"
 
 #include "data/store/key_value_store.h"
 #include "model/camera/camera_state.h"
@@ -306,6 +307,7 @@ int run(int openings)
 
 int main(int argc, char **argv)
 {
+    requireTestSession(argv);
     QStandardPaths::setTestModeEnabled(true);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QtWebEngineQuick::initialize();

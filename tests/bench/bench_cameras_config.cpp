@@ -6,6 +6,7 @@
 // with the memory kept: set MALLOC_MMAP_THRESHOLD_=4000000000, MALLOC_TRIM_THRESHOLD_=4000000000
 // and MALLOC_TOP_PAD_=1000000000 in the environment and pass --benchmark_min_time=6.
 #include "data/cameras_repository/cameras_repository.h"
+#include "support/test_session.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -87,6 +88,7 @@ BENCHMARK(bareReaderPass)
 
 int main(int argc, char **argv)
 {
+    requireTestSession(argv);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

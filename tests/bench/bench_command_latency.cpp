@@ -1,6 +1,7 @@
 // Command latency on loopback: from the call of a camera operation to the frame decoded by the
 // simulated Axis server, against the floor of a bare QTcpSocket write of the same bytes.
 #include "support/run_task.h"
+#include "support/test_session.h"
 
 #include "model/camera/camera_factory.h"
 #include "model/camera_features/joystick_camera.h"
@@ -98,6 +99,7 @@ std::vector<qint64> measure(sim::Simulator &simulator, const std::function<void(
 
 int main(int argc, char **argv)
 {
+    requireTestSession(argv);
     QCoreApplication app(argc, argv);
     sim::Simulator simulator(scenario());
     simulator.setRtspEnabled(false);

@@ -1,6 +1,7 @@
 // Hold cadence: the interval between the repeated commands of a held arrow, as the simulated Axis
 // server receives them, and its jitter against the 150 ms period (p50, p95, p99).
 #include "support/run_task.h"
+#include "support/test_session.h"
 #include "support/sim_fixture.h"
 
 #include "model/camera_models/camera_axis.h"
@@ -40,6 +41,7 @@ void waitMs(int ms)
 
 int main(int argc, char **argv)
 {
+    requireTestSession(argv);
     QCoreApplication app(argc, argv);
     sim::AccountConfig account = simfixture::threeServerAccount(81, QStringLiteral("cadence"));
     sim::CameraConfig korvel;

@@ -18,6 +18,7 @@
 #include "model/camera/credentials.h"
 #include "settings/settings.h"
 #include "support/run_task.h"
+#include "support/test_session.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/cameras_list_model.h"
@@ -590,6 +591,7 @@ int run(const Options &options)
 
 int main(int argc, char **argv)
 {
+    requireTestSession(argv);
     QStandardPaths::setTestModeEnabled(true);
     ProfilingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orvanto-plus-bench"));

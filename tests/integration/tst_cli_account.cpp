@@ -6,7 +6,14 @@
 #include "generated_sites.h"
 #include "simulator.h"
 
+#include <QScopeGuard>
+
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(sim::Fault)
 
@@ -128,32 +135,103 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("password");
         QTest::addColumn<sim::Fault>("fault");
+        QTest::addColumn<bool>("https");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << QByteArray("wrong-password\n") << sim::Fault()
-                                 << QStringLiteral("Les identifiants ne sont pas valides");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("refused") << QByteArray("wrong-password\n") << sim::Fault() << false
+                                 << QStringLiteral("Les identifiants ne sont pas valides")
+                                 << QString();
         QTest::newRow("site unreachable")
-            << QByteArray("demo-orvanto\n") << sim::Fault::refuseConnections()
-            << QStringLiteral("Connexion internet introuvable");
+            << QByteArray("demo-orvanto\n") << sim::Fault::refuseConnections() << false
+            << QStringLiteral("Connexion internet introuvable")
+            << QStringLiteral("Connection refused");
+        // The simulator's certificate is signed by a CA that this run does not trust.
+        QTest::newRow("untrusted certificate")
+            << QByteArray("demo-orvanto\n") << sim::Fault() << true
+            << QStringLiteral("Connexion internet introuvable") << QStringLiteral("SSL");
         QTest::newRow("malformed answer")
             << QByteArray("demo-orvanto\n")
-            << sim::Fault::malformedBody(QStringLiteral("api-orvantoplus=login"))
-            << QStringLiteral("Login failed: ");
+            << sim::Fault::malformedBody(QStringLiteral("api-orvantoplus=login")) << false
+            << QStringLiteral("Login failed: ") << QString();
     }
 
     void loginFailureShowsTheSnackBarText()
     {
         QFETCH(QByteArray, password);
         QFETCH(sim::Fault, fault);
+        QFETCH(bool, https);
         QFETCH(QString, message);
+        QFETCH(QString, cause);
         QVERIFY(m_cli.run({QStringLiteral("logout")}).exitCode == 0);
         m_sim->setSupportSiteFault(fault);
-        const CliResult result
-            = m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, password);
+        const QUrl site = https ? m_sim->supportSiteHttpsUrl() : m_sim->supportSiteUrl();
+        const CliResult result = m_cli.run({QStringLiteral("--support-site"), site.toString(),
+                                               QStringLiteral("login"), QStringLiteral("demo")},
+            password);
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
         QVERIFY(!result.err.contains(QString::fromUtf8(password.trimmed())));
         QCOMPARE(m_cli.storedEntry(QStringLiteral("credentials")), std::nullopt);
+        QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // Qt's own warning when its TLS back end shuts down at exit is not ours.
+        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("qt.")); });
+        QVERIFY2(lines.value(0).startsWith(message), qPrintable(result.err));
+        if (cause.isEmpty()) {
+            QVERIFY2(lines.size() == 1, qPrintable(result.err));
+            return;
+        }
+        // A transport failure says why on a second line: the request's host and the cause.
+        QVERIFY2(lines.size() == 2, qPrintable(result.err));
+        QVERIFY2(
+            lines.at(1).contains(QStringLiteral("://%1:%2/").arg(site.host()).arg(site.port())),
+            qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(1).contains(cause), qPrintable(lines.at(1)));
+        QVERIFY2(!lines.at(1).contains(QLatin1Char('?')), qPrintable(lines.at(1)));
+    }
+
+    void loginRefusesAnOverlongPassword()
+    {
+        const CliResult result = m_cli.run(
+            {QStringLiteral("login"), QStringLiteral("demo")}, QByteArray(4097, 'p') + "\n");
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.err, QStringLiteral("error: input line longer than 4096 bytes\n"));
+        QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
+    }
+
+    void interruptedPasswordPromptRestoresEcho()
+    {
+        // The child's standard input is a terminal of ours; Ctrl-C typed there interrupts it.
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QByteArray slavePath = ::ptsname(master);
+        const int slave = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(slave >= 0);
+        const auto closeBoth = qScopeGuard([master, slave] {
+            ::close(slave);
+            ::close(master);
+        });
+        termios before{};
+        QVERIFY(::tcgetattr(slave, &before) == 0);
+        QVERIFY(before.c_lflag & ECHO);
+
+        // The terminal becomes the child's controlling terminal and standard input.
+        const std::unique_ptr<QProcess> process
+            = m_cli.start({QStringLiteral("login"), QStringLiteral("demo")}, [slave] {
+                  ::setsid();
+                  ::ioctl(slave, TIOCSCTTY, 0);
+                  ::dup2(slave, STDIN_FILENO);
+              });
+        termios during{};
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ::tcgetattr(slave, &during) == 0 && !(during.c_lflag & ECHO), 10000);
+        QCOMPARE(::write(master, "\x03", 1), ssize_t(1));
+        const CliResult result = CliRunner::finish(*process);
+        QVERIFY2(result.crashed, qPrintable(describe(result)));
+        termios after{};
+        QVERIFY(::tcgetattr(slave, &after) == 0);
+        QVERIFY(after.c_lflag & ECHO);
+        QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
     }
 
     void loginStoresTheSignIn_data()

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <memory>
 
 using Json = nlohmann::ordered_json;
@@ -73,6 +74,30 @@ private:
                     event.value(QStringLiteral("t")).toDouble()});
         }
         return commands;
+    }
+
+    /// The site answers with these demo cameras, each under a title of ours.
+    void serveCamerasAs(const QList<std::pair<QString, QString>> &titleOfCamera)
+    {
+        QString items;
+        for (const auto &[demoTitle, title] : titleOfCamera) {
+            const sim::CameraConfig *config = m_sim->scenario().camera(demoTitle);
+            const sim::ServerConfig *server = m_sim->scenario().server(config->serverId);
+            items
+                += QStringLiteral("<item><title>%1</title><CamType>%2</CamType><link/>"
+                                  "<camera_lan>%3</camera_lan><camera_wan>%4</camera_wan>"
+                                  "<mac>%5</mac><web_port>%6</web_port>"
+                                  "<commande_port>%7</commande_port><rtsp_port>%8</rtsp_port>"
+                                  "<camera>%9</camera><relais>Poussoir</relais></item>")
+                       .arg(title, config->type, server->lanAddress, server->wanAddress,
+                           server->mac, QString::number(server->webPort),
+                           QString::number(server->commandPort), QString::number(server->rtspPort),
+                           QString::number(config->cameraNumber));
+        }
+        const QString xml = QStringLiteral("<cameras>") + items + QStringLiteral("</cameras>");
+        const Json answer = {{"success", true}, {"data", {{"camerasConfig", xml.toStdString()}}}};
+        m_sim->setSupportSiteFault(sim::Fault::withStatus(
+            200, QByteArray::fromStdString(answer.dump()), QStringLiteral("get-cameras-config")));
     }
 
     static QStringList namesOf(const QList<std::pair<QString, double>> &commands)
@@ -158,10 +183,11 @@ private Q_SLOTS:
         QStringList keys{QStringLiteral("title"), QStringLiteral("type"), QStringLiteral("link"),
             QStringLiteral("lan"), QStringLiteral("wan"), QStringLiteral("mac"),
             QStringLiteral("webPort"), QStringLiteral("commandPort"), QStringLiteral("rtspPort"),
-            QStringLiteral("cameraNumber"), QStringLiteral("relayType"), QStringLiteral("model"),
-            QStringLiteral("capabilities")};
+            QStringLiteral("cameraNumber"), QStringLiteral("relayType"), QStringLiteral("index"),
+            QStringLiteral("model"), QStringLiteral("capabilities")};
         keys += keysOf(extra);
         QCOMPARE(keysOf(*camera), keys);
+        QCOMPARE(camera->at("index"), 0);
         QCOMPARE(camera->at("model"), model.toStdString());
         QStringList names;
         for (const Json &name : camera->at("capabilities"))
@@ -201,27 +227,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("ip");
         QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("remote");
         QTest::newRow("both answer")
-            << QStringLiteral("Parking Nord") << QStringLiteral("Connectée en wifi")
+            << QStringLiteral("Parking Nord") << QStringLiteral("Connectée en wifi") << "local"
             << QStringList{"127.0.10.1", "127.0.20.1"} << "true"
             << "true";
         QTest::newRow("Pardex controller")
-            << QStringLiteral("Serre") << QStringLiteral("Connectée en wifi")
+            << QStringLiteral("Serre") << QStringLiteral("Connectée en wifi") << "local"
             << QStringList{"127.0.10.10", "127.0.20.10"} << "true"
             << "true";
         QTest::newRow("internet only")
             << QStringLiteral("Dépôt distant") << QStringLiteral("Connectée par internet")
-            << QStringList{"127.0.20.11"} << "error"
+            << "internet" << QStringList{"127.0.20.11"} << "error"
             << "true";
         QTest::newRow("nowhere") << QStringLiteral("Chantier Est")
-                                 << QStringLiteral("Non connectée") << QStringList{} << "error"
+                                 << QStringLiteral("Non connectée") << "none" << QStringList{}
+                                 << "error"
                                  << "error";
         // The local server answered, but its MAC address is not the camera's: no address.
         QTest::newRow("another MAC address")
-            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << QStringList{} << "error"
+            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << "none" << QStringList{}
+            << "error"
             << "error";
     }
 
@@ -229,6 +258,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, title);
         QFETCH(QString, status);
+        QFETCH(QString, code);
         QFETCH(QStringList, ip);
         QFETCH(QString, local);
         QFETCH(QString, remote);
@@ -237,8 +267,11 @@ private Q_SLOTS:
         const Json *card = findTitled(list, title);
         QVERIFY(card);
         QCOMPARE(keysOf(*card),
-            (QStringList{"title", "status", "ip", "localConnection", "remoteConnection"}));
+            (QStringList{"title", "index", "status", "statusCode", "ip", "localConnection",
+                "remoteConnection"}));
+        QCOMPARE(card->at("index"), 0);
         QCOMPARE(card->at("status"), status.toStdString());
+        QCOMPARE(card->at("statusCode"), code.toStdString());
         if (ip.isEmpty()) {
             QVERIFY(card->at("ip").is_null());
         } else {
@@ -337,6 +370,60 @@ private Q_SLOTS:
         const qsizetype tilts = names.count(QStringLiteral("tiltUp"));
         QVERIFY2(tilts >= 1 && tilts <= 3, qPrintable(names.join(' ')));
         QCOMPARE(names.mid(4 + tilts), (QStringList{"stopCommandLoop", "off", "stopCommandLoop"}));
+    }
+
+    void controlLeavesTheCameraOnASignal_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("holding");
+        const QByteArray hold("hold tiltUp 20000\n");
+        QTest::newRow("SIGINT during a hold") << int(SIGINT) << hold << true;
+        QTest::newRow("SIGTERM during a hold") << int(SIGTERM) << hold << true;
+        QTest::newRow("SIGHUP during a hold") << int(SIGHUP) << hold << true;
+        QTest::newRow("SIGTERM while waiting for a line")
+            << int(SIGTERM) << QByteArray("tap zoomPlus\n") << false;
+    }
+
+    void controlLeavesTheCameraOnASignal()
+    {
+        QFETCH(int, signal);
+        QFETCH(QByteArray, input);
+        QFETCH(bool, holding);
+        const QString title = QStringLiteral("Cour intérieure");
+        const std::unique_ptr<QProcess> process = m_cli.start({QStringLiteral("control"), title});
+        // The input stays open: only the signal can end the session.
+        process->write(input);
+        if (holding) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                namesOf(commandsTo(QStringLiteral("tessil"))).contains(QStringLiteral("tiltUp")),
+                20000);
+            QVERIFY(m_sim->cameraState(title)->power);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(process->canReadLine(), 20000);
+        }
+        QCOMPARE(::kill(pid_t(process->processId()), signal), 0);
+        const CliResult result = CliRunner::finish(*process);
+        QVERIFY2(result.crashed, qPrintable(describe(result)));
+        const QString name = signal == SIGINT ? QStringLiteral("SIGINT")
+            : signal == SIGTERM               ? QStringLiteral("SIGTERM")
+                                              : QStringLiteral("SIGHUP");
+        QVERIFY2(result.err.contains(QStringLiteral("interrupted by ") + name),
+            qPrintable(describe(result)));
+        QCOMPARE(result.outLines().last(),
+            holding ? QStringLiteral("error: interrupted by ") + name : QStringLiteral("ok"));
+
+        // The hold ends with its stop, then the camera is left as its view leaves it.
+        const QStringList names = namesOf(commandsTo(QStringLiteral("tessil")));
+        const QStringList leave{"off", "stopCommandLoop"};
+        QCOMPARE(names.mid(names.size() - 2), leave);
+        if (holding) {
+            QCOMPARE(names.at(names.size() - 3), QStringLiteral("stopCommandLoop"));
+            QCOMPARE(names.at(names.size() - 4), QStringLiteral("tiltUp"));
+        }
+        const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
+        QCOMPARE(camera->power, false);
+        QCOMPARE(camera->movement, QString());
     }
 
     void controlHoldAndTapRefuseBadLines_data()
@@ -488,6 +575,70 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 1);
         QVERIFY(result.out.isEmpty());
         QVERIFY(result.err.startsWith(QStringLiteral("error: ")));
+    }
+
+    void sharedTitleNeedsAnIndex()
+    {
+        // Atelier A (a Vorel, camera 1) and Atelier B (a VorelRail, camera 2) share a title.
+        serveCamerasAs({{QStringLiteral("Atelier A"), QStringLiteral("Atelier")},
+            {QStringLiteral("Hangar"), QStringLiteral("Hangar")},
+            {QStringLiteral("Atelier B"), QStringLiteral("Atelier")}});
+        const CliResult listed
+            = m_cli.run({QStringLiteral("cameras"), QStringLiteral("--show-index")});
+        QVERIFY2(listed.exitCode == 0, qPrintable(describe(listed)));
+        QStringList indexes;
+        for (const QString &line : listed.outLines())
+            indexes << line.section(QLatin1Char('\t'), 0, 0) + QLatin1Char(' ')
+                    + line.section(QLatin1Char('\t'), 5);
+        QCOMPARE(indexes, (QStringList{"Atelier 0", "Hangar 0", "Atelier 1"}));
+        const Json list = runJson({QStringLiteral("cameras"), QStringLiteral("--json")});
+        QCOMPARE(list.at(2).at("index"), 1);
+
+        m_sim->clearEvents();
+        for (const char *command : {"url", "control"}) {
+            const CliResult refused
+                = m_cli.run({QLatin1String(command), QStringLiteral("Atelier")}, "on\n");
+            QCOMPARE(refused.exitCode, 2);
+            QVERIFY(refused.out.isEmpty());
+            const QStringList lines = refused.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines.at(0),
+                QStringLiteral(
+                    "error: 2 cameras are titled \"Atelier\"; choose one with --index:"));
+            QVERIFY2(lines.at(1).startsWith(QStringLiteral("  --index 0\tVorel\t127.0.10.4\t")),
+                qPrintable(lines.at(1)));
+            QVERIFY2(lines.at(2).startsWith(QStringLiteral("  --index 1\tVorelRail\t127.0.10.4\t")),
+                qPrintable(lines.at(2)));
+        }
+        // Nothing reached a camera's server.
+        for (const QJsonObject &event : m_sim->events(QStringLiteral("http")))
+            QCOMPARE(event.value(QStringLiteral("server")).toString(), QStringLiteral("support"));
+        QVERIFY(m_sim->events(QStringLiteral("frame")).isEmpty());
+
+        const CliResult second = m_cli.run({QStringLiteral("url"), QStringLiteral("Atelier"),
+            QStringLiteral("low"), QStringLiteral("--index"), QStringLiteral("1")});
+        QVERIFY2(second.exitCode == 0, qPrintable(describe(second)));
+        QVERIFY2(
+            second.out.trimmed().endsWith(QStringLiteral("&camera=2")), qPrintable(second.out));
+
+        m_sim->clearFaults();
+        QCOMPARE(m_cli.run({QStringLiteral("cameras")}).exitCode, 0);
+    }
+
+    void controlRefusesOverlongLines()
+    {
+        // A line of exactly 4096 bytes is taken, a longer one refused and skipped whole.
+        const QByteArray longest = "wait 1" + QByteArray(4096 - 6, ' ') + "\n";
+        const QByteArray tooLong = "tap zoomPlus" + QByteArray(5000, ' ') + "\n";
+        const CliResult result = m_cli.run(
+            {QStringLiteral("control"), QStringLiteral("Hangar")}, longest + tooLong + "panLeft\n");
+        QVERIFY2(result.finished, qPrintable(describe(result)));
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.outLines(),
+            (QStringList{"ok", "error: input line longer than 4096 bytes", "ok"}));
+        const QStringList names = namesOf(commandsTo(QStringLiteral("grendo")));
+        QVERIFY2(!names.contains(QStringLiteral("zoomPlus")), qPrintable(names.join(' ')));
+        QVERIFY2(names.contains(QStringLiteral("panLeft")), qPrintable(names.join(' ')));
     }
 
     void peerTextIsPrintedEscaped()

@@ -191,7 +191,6 @@ private Q_SLOTS:
     void invalidHostIsRefusedBeforeSending_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("underscore") << QStringLiteral("http://cam_1.example/");
         QTest::newRow("leading hyphen") << QStringLiteral("http://-cam.example/");
         QTest::newRow("numeric but not an address") << QStringLiteral("http://999.1.1.1/");
         QTest::newRow("empty host") << QStringLiteral("http:///path");

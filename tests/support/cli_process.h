@@ -12,11 +12,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 struct CliResult
 {
     bool finished = false;
+    /// Ended by a signal.
+    bool crashed = false;
     int exitCode = -1;
     QString out;
     QString err;
@@ -31,9 +35,10 @@ public:
 
     void setSupportSite(const QUrl &url) { m_supportSite = url; }
 
-    /// Waits in an event loop, since the simulator answering the child lives in this process.
-    CliResult run(
-        const QStringList &arguments, const QByteArray &input = {}, int timeoutMs = 30000) const
+    /// Starts the child with its own directories and the simulator's site; finish() waits for it.
+    /// `setUp` runs in the child before the program starts.
+    std::unique_ptr<QProcess> start(
+        const QStringList &arguments, std::function<void()> setUp = {}) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const QString &key : env.keys()) {
@@ -44,20 +49,30 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("ORVANTO_SUPPORT_SITE"), m_supportSite.toString());
-        QProcess process;
-        process.setProcessEnvironment(env);
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        if (setUp)
+            process->setChildProcessModifier(setUp);
+        process->start(program(), arguments);
+        return process;
+    }
+
+    /// Waits in an event loop, since the simulator answering the child lives in this process;
+    /// kills the child after `timeoutMs`.
+    static CliResult finish(QProcess &process, int timeoutMs = 30000)
+    {
         QEventLoop loop;
         QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
         QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-        process.start(program(), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        loop.exec();
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
         CliResult result;
         result.finished = process.state() == QProcess::NotRunning
             && process.exitStatus() == QProcess::NormalExit
             && process.error() != QProcess::FailedToStart;
+        result.crashed = process.state() == QProcess::NotRunning
+            && process.exitStatus() == QProcess::CrashExit;
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
@@ -66,6 +81,15 @@ public:
         result.out = QString::fromUtf8(process.readAllStandardOutput());
         result.err = QString::fromUtf8(process.readAllStandardError());
         return result;
+    }
+
+    CliResult run(
+        const QStringList &arguments, const QByteArray &input = {}, int timeoutMs = 30000) const
+    {
+        const std::unique_ptr<QProcess> process = start(arguments);
+        process->write(input);
+        process->closeWriteChannel();
+        return finish(*process, timeoutMs);
     }
 
     /// What the child's store holds under `key` (file or vault), read afresh.

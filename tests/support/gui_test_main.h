@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/test_session.h"
+
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -14,6 +16,7 @@
     Q_IMPORT_QML_PLUGIN(OrvantoPlugin)                                                             \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
+        requireTestSession(argv);                                                                  \
         QStandardPaths::setTestModeEnabled(true);                                                  \
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);                                \
         QtWebEngineQuick::initialize();                                                            \

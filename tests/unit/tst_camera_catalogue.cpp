@@ -321,6 +321,7 @@ void TestCameraCatalogue::catalogue()
 
     QVERIFY2(
         std::type_index(typeid(*camera)) == classes().at(className).type, qPrintable(className));
+    QCOMPARE(CameraFactory::modelName(type), className);
     const QStringList chain = ancestors + QStringList{className};
     for (const auto &[name, info] : classes())
         QVERIFY2(info.is(*camera) == chain.contains(name), qPrintable(name));
@@ -406,6 +407,7 @@ void TestCameraCatalogue::unknownType()
     } catch (const OrvantoError &error) {
         QCOMPARE(error.message(), QStringLiteral("Unknown camera type: ") + type);
     }
+    QCOMPARE(CameraFactory::modelName(type), QString());
 }
 
 void TestCameraCatalogue::jsonRoundTrip()

@@ -7,13 +7,15 @@
 
 namespace {
 
-enum class Outcome { loading, value, error };
+enum class Outcome { loading, value, error, falseValue };
 
 LoadState<bool> outcome(Outcome kind)
 {
     switch (kind) {
     case Outcome::value:
         return LoadState<bool>::ofValue(true);
+    case Outcome::falseValue:
+        return LoadState<bool>::ofValue(false);
     case Outcome::error:
         return LoadState<bool>::ofError(std::make_exception_ptr(std::runtime_error("failed")));
     case Outcome::loading:
@@ -39,27 +41,32 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withIp");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("openable");
+        QTest::addColumn<QString>("code");
         const QString wifi = QStringLiteral("Connectée en wifi");
         const QString internet = QStringLiteral("Connectée par internet");
         const QString checking = QStringLiteral("En cours de vérification");
         const QString offline = QStringLiteral("Non connectée");
-        QTest::newRow("fresh card")
-            << Outcome::loading << Outcome::loading << false << checking << false;
+        QTest::newRow("fresh card") << Outcome::loading << Outcome::loading << false << checking
+                                    << false << QStringLiteral("checking");
         QTest::newRow("local answered, internet failed")
-            << Outcome::value << Outcome::error << true << wifi << true;
+            << Outcome::value << Outcome::error << true << wifi << true << QStringLiteral("local");
         QTest::newRow("local answered, internet still checking")
-            << Outcome::value << Outcome::loading << true << wifi << true;
+            << Outcome::value << Outcome::loading << true << wifi << true
+            << QStringLiteral("local");
         QTest::newRow("local checking, internet answered")
-            << Outcome::loading << Outcome::value << true << checking << true;
+            << Outcome::loading << Outcome::value << true << checking << true
+            << QStringLiteral("checking");
         QTest::newRow("local failed, internet answered")
-            << Outcome::error << Outcome::value << true << internet << true;
+            << Outcome::error << Outcome::value << true << internet << true
+            << QStringLiteral("internet");
         QTest::newRow("local failed, internet checking")
-            << Outcome::error << Outcome::loading << false << checking << false;
-        QTest::newRow("both failed")
-            << Outcome::error << Outcome::error << false << offline << false;
+            << Outcome::error << Outcome::loading << false << checking << false
+            << QStringLiteral("checking");
+        QTest::newRow("both failed") << Outcome::error << Outcome::error << false << offline
+                                     << false << QStringLiteral("none");
         // A MAC mismatch at the lan leaves the address written but no success.
-        QTest::newRow("both failed, address kept")
-            << Outcome::error << Outcome::error << true << offline << false;
+        QTest::newRow("both failed, address kept") << Outcome::error << Outcome::error << true
+                                                   << offline << false << QStringLiteral("none");
     }
 
     void statusFollowsTheCardTable()
@@ -69,6 +76,7 @@ private Q_SLOTS:
         QFETCH(bool, withIp);
         QFETCH(QString, text);
         QFETCH(bool, openable);
+        QFETCH(QString, code);
         CameraRecord record;
         record.title = QStringLiteral("Hangar");
         record.type = QStringLiteral("Grendo");
@@ -80,6 +88,24 @@ private Q_SLOTS:
         });
         QCOMPARE(cameraStatusText(state), text);
         QCOMPARE(isCameraOpenable(state), openable);
+        QCOMPARE(cameraStatusCode(cameraStatus(state)), code);
+    }
+
+    void outcomeCodes_data()
+    {
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("answered") << Outcome::value << QStringLiteral("true");
+        QTest::newRow("false") << Outcome::falseValue << QStringLiteral("false");
+        QTest::newRow("failed") << Outcome::error << QStringLiteral("error");
+        QTest::newRow("running") << Outcome::loading << QStringLiteral("loading");
+    }
+
+    void outcomeCodes()
+    {
+        QFETCH(Outcome, outcome);
+        QFETCH(QString, code);
+        QCOMPARE(connectionOutcomeName(::outcome(outcome)), code);
     }
 
     void lookCarriesTheMeaning_data()

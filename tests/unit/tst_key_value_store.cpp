@@ -3,6 +3,7 @@
 #include "exceptions/orvanto_error.h"
 
 #include "support/run_task.h"
+#include "support/test_session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -405,6 +406,7 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
+    requireTestSession(argv);
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orvanto-plus-tests"));

@@ -2,14 +2,63 @@
 
 #include "exceptions/orvanto_error.h"
 
-QString validHost(const QString &host)
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+bool isHostName(const QString &ace)
 {
+    static const QRegularExpression label(
+        QStringLiteral("^[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    QString name = ace;
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    if (name.isEmpty() || name.size() > 253)
+        return false;
+    const QStringList labels = name.split(QLatin1Char('.'));
+    for (const QString &part : labels) {
+        if (!label.match(part).hasMatch())
+            return false;
+    }
+    // An all-numeric last label would be an IP address, and this one did not parse as such.
+    return !digits.match(labels.last()).hasMatch();
+}
+
+std::optional<QString> normalisedHost(const QString &host)
+{
+    if (host.isEmpty())
+        return std::nullopt;
     QUrl url;
     url.setHost(host, QUrl::StrictMode);
     // QUrl drops a host it cannot parse.
-    if (host.isEmpty() || url.host().isEmpty())
+    const QString normalised = url.host();
+    if (normalised.isEmpty())
+        return std::nullopt;
+    if (!QHostAddress(normalised).isNull())
+        return normalised;
+    if (!isHostName(QString::fromLatin1(QUrl::toAce(normalised))))
+        return std::nullopt;
+    return normalised;
+}
+
+} // namespace
+
+bool isValidHost(const QString &host)
+{
+    return normalisedHost(host).has_value();
+}
+
+QString validHost(const QString &host)
+{
+    const std::optional<QString> normalised = normalisedHost(host);
+    if (!normalised)
         throw OrvantoError(QStringLiteral("Invalid host: \"%1\"").arg(host));
-    return url.host();
+    return *normalised;
 }
 
 QUrl hostUrl(const QString &scheme, const QString &host, std::int64_t port)

@@ -1,16 +1,15 @@
 #include "utils/http_client.h"
 
 #include "exceptions/orvanto_error.h"
+#include "utils/host_url.h"
 
 #include <QElapsedTimer>
-#include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThreadStorage>
 #include <QTimer>
@@ -127,25 +126,6 @@ QString describeTarget(const QByteArray &method, const QUrl &url)
         url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment));
 }
 
-bool isHostName(const QString &host)
-{
-    static const QRegularExpression label(
-        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?$"));
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    QString name = host;
-    if (name.endsWith(QLatin1Char('.')))
-        name.chop(1);
-    if (name.isEmpty() || name.size() > 253)
-        return false;
-    const QStringList labels = name.split(QLatin1Char('.'));
-    for (const QString &part : labels) {
-        if (!label.match(part).hasMatch())
-            return false;
-    }
-    // An all-numeric last label would be an IP address, and this one did not parse as such.
-    return !digits.match(labels.last()).hasMatch();
-}
-
 QNetworkRequest makeRequest(const QUrl &url, const HttpClient::Headers &headers)
 {
     QNetworkRequest request(url);
@@ -217,12 +197,7 @@ bool HttpClient::isValidTarget(const QUrl &url)
     if (!url.isValid()
         || (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")))
         return false;
-    const QString host = url.host(QUrl::EncodeUnicode);
-    if (host.isEmpty())
-        return false;
-    if (!QHostAddress(host).isNull())
-        return true;
-    return isHostName(host);
+    return isValidHost(url.host());
 }
 
 namespace {

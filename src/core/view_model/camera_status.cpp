@@ -57,10 +57,25 @@ bool isCameraOpenable(const CameraState &state)
         && (state.localConnection.hasValue() || state.remoteConnection.hasValue());
 }
 
+QString cameraStatusCode(CameraStatus status)
+{
+    switch (status) {
+    case CameraStatus::wifi:
+        return QStringLiteral("local");
+    case CameraStatus::internet:
+        return QStringLiteral("internet");
+    case CameraStatus::checking:
+        return QStringLiteral("checking");
+    case CameraStatus::offline:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
 QString connectionOutcomeName(const LoadState<bool> &outcome)
 {
     if (outcome.hasValue())
-        return QStringLiteral("true");
+        return outcome.value() ? QStringLiteral("true") : QStringLiteral("false");
     if (outcome.hasError())
         return QStringLiteral("error");
     return QStringLiteral("loading");

@@ -35,5 +35,9 @@ QString cameraStatusText(const CameraState &state);
 /// Whether a tap on the card opens the camera view: an address is known and a check succeeded.
 bool isCameraOpenable(const CameraState &state);
 
-/// "true", "error" or "loading": a connection outcome in words, for diagnostics.
+/// A fixed code for the status that scripts can rely on, whatever the display text: "local",
+/// "internet", "none", or "checking" while a check that decides it is still running.
+QString cameraStatusCode(CameraStatus status);
+
+/// A fixed code for a connection outcome: "true", "false", "error" or "loading".
 QString connectionOutcomeName(const LoadState<bool> &outcome);

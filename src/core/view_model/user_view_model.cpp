@@ -16,13 +16,24 @@ QString UserViewModel::helpdeskLogin() const
 
 QCoro::Task<bool> UserViewModel::checkUserConnection()
 {
+    // Both reads start at once, so that a vault that does not answer costs one time-out before
+    // the first window, not one per entry.
+    // The repository outlives both reads, which hold on to it while they wait.
+    SignRepository repository;
+    QCoro::Task<Credentials> credentials = repository.getCredentials();
+    QCoro::Task<std::optional<HelpdeskCredentials>> helpdesk = repository.getHelpdeskCredentials();
+    bool readable = true;
     try {
-        co_await SignRepository().getCredentials();
-        co_await SignRepository().getHelpdeskCredentials();
-        co_return true;
+        co_await std::move(credentials);
     } catch (...) {
-        co_return false;
+        readable = false;
     }
+    try {
+        co_await std::move(helpdesk);
+    } catch (...) {
+        readable = false;
+    }
+    co_return readable;
 }
 
 QCoro::Task<> UserViewModel::login(QString login, QString password)

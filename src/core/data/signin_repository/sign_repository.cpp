@@ -122,12 +122,14 @@ QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(
 QCoro::Task<> SignRepository::storeCredentials(SignedIn records)
 {
     // The two entries must describe the same account: when the second write fails, the first is
-    // put back as it was.
-    const std::optional<QString> previous = co_await m_store.read(kCredentialsKey);
-    co_await m_store.write(kCredentialsKey, records.credentials.toString());
+    // put back as it was. The user is there: the vault may ask them to unlock it.
+    const SecretStore::Wait wait = SecretStore::Wait::prompt;
+    const std::optional<QString> previous = co_await m_store.read(kCredentialsKey, wait);
+    co_await m_store.write(kCredentialsKey, records.credentials.toString(), wait);
     std::exception_ptr failure;
     try {
-        co_await m_store.write(kHelpdeskCredentialsKey, records.helpdeskCredentials.toString());
+        co_await m_store.write(
+            kHelpdeskCredentialsKey, records.helpdeskCredentials.toString(), wait);
     } catch (...) {
         failure = std::current_exception();
     }

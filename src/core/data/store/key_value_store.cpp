@@ -27,6 +27,7 @@ class SharedSecretRead : public QObject
 {
     Q_OBJECT
 public:
+    SecretStore::Wait wait = SecretStore::Wait::unattended;
     bool done = false;
     std::optional<QString> value;
     std::exception_ptr error;
@@ -211,10 +212,10 @@ void KeyValueStore::save(const QMap<QString, QString> &values)
                                .arg(m_filePath, file.errorString()));
 }
 
-QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key)
+QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key, SecretStore::Wait wait)
 {
     if (isSecretKey(key))
-        co_return co_await readSecret(std::move(key));
+        co_return co_await readSecret(std::move(key), wait);
     refresh();
     const auto it = m_values.constFind(key);
     if (it == m_values.cend())
@@ -222,11 +223,14 @@ QCoro::Task<std::optional<QString>> KeyValueStore::read(QString key)
     co_return *it;
 }
 
-QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key)
+QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key, SecretStore::Wait wait)
 {
     // Kept alive by every reader, whatever happens to the map meanwhile.
     std::shared_ptr<SharedSecretRead> shared;
-    if (const auto it = m_secretReads.find(key); it != m_secretReads.end()) {
+    const auto it = m_secretReads.find(key);
+    // A reader that may wait for a prompt does not join one that gives up sooner.
+    if (it != m_secretReads.end()
+        && m_secrets.timeout(it->second->wait) >= m_secrets.timeout(wait)) {
         shared = it->second;
         if (!shared->done) {
             co_await qCoro(shared.get(), &SharedSecretRead::finished);
@@ -235,9 +239,10 @@ QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key)
         }
     } else {
         shared = std::make_shared<SharedSecretRead>();
-        m_secretReads.emplace(key, shared);
+        shared->wait = wait;
+        m_secretReads.insert_or_assign(key, shared);
         try {
-            shared->value = co_await m_secrets.read(key);
+            shared->value = co_await m_secrets.read(key, wait);
         } catch (...) {
             shared->error = std::current_exception();
         }
@@ -254,21 +259,21 @@ QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key)
     co_return value;
 }
 
-QCoro::Task<> KeyValueStore::write(QString key, QString value)
+QCoro::Task<> KeyValueStore::write(QString key, QString value, SecretStore::Wait wait)
 {
     if (isSecretKey(key)) {
         m_secretReads.erase(key);
-        co_await m_secrets.write(key, value);
+        co_await m_secrets.write(key, value, wait);
         co_return;
     }
     change([&](QMap<QString, QString> &values) { values.insert(key, value); });
 }
 
-QCoro::Task<> KeyValueStore::remove(QString key)
+QCoro::Task<> KeyValueStore::remove(QString key, SecretStore::Wait wait)
 {
     if (isSecretKey(key)) {
         m_secretReads.erase(key);
-        co_await m_secrets.remove(key);
+        co_await m_secrets.remove(key, wait);
         co_return;
     }
     change([&](QMap<QString, QString> &values) { values.remove(key); });

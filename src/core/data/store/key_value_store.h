@@ -48,12 +48,14 @@ public:
 
     /// The stored text, or no value. Reads of a vault entry that overlap share one vault request:
     /// the vault answers one job at a time, so a burst of reads would otherwise queue up and
-    /// run past their time-outs.
-    QCoro::Task<std::optional<QString>> read(QString key);
+    /// run past their time-outs. `wait` applies to a vault entry (see SecretStore::Wait).
+    QCoro::Task<std::optional<QString>> read(
+        QString key, SecretStore::Wait wait = SecretStore::Wait::unattended);
     /// Completes once the value is on disk (or in the vault).
-    QCoro::Task<> write(QString key, QString value);
+    QCoro::Task<> write(
+        QString key, QString value, SecretStore::Wait wait = SecretStore::Wait::unattended);
     /// Removes one entry; an absent one is fine.
-    QCoro::Task<> remove(QString key);
+    QCoro::Task<> remove(QString key, SecretStore::Wait wait = SecretStore::Wait::unattended);
     /// Removes every entry: every key of the file and both vault entries.
     QCoro::Task<> removeAll();
 
@@ -69,7 +71,7 @@ private:
     };
     static FileStamp stampOf(const QString &path);
 
-    QCoro::Task<std::optional<QString>> readSecret(QString key);
+    QCoro::Task<std::optional<QString>> readSecret(QString key, SecretStore::Wait wait);
     /// Loads the file unless the version loaded is still the one on disk.
     void refresh();
     void load();

@@ -1,6 +1,7 @@
 #include "data/store/secret_store.h"
 
 #include "exceptions/orvanto_error.h"
+#include "logging.h"
 
 #include <QStandardPaths>
 
@@ -8,9 +9,18 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <exception>
+
 namespace {
 
 enum class Outcome { Done, NotFound };
+
+/// The vault did not answer in time.
+class VaultTimeout : public OrvantoError
+{
+public:
+    using OrvantoError::OrvantoError;
+};
 
 /// Runs a started job under our deadline. A job that outlives it deletes itself whenever it ends.
 QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::milliseconds timeout)
@@ -21,7 +31,7 @@ QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::mi
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
-        throw OrvantoError(QStringLiteral("The credential vault did not answer within %1 s (%2); "
+        throw VaultTimeout(QStringLiteral("The credential vault did not answer within %1 s (%2); "
                                           "is it running and unlocked?")
                                .arg(timeout.count() / 1000.0)
                                .arg(action));
@@ -37,7 +47,9 @@ QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::mi
                                .arg(action, job->errorString()));
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        throw OrvantoError(QStringLiteral("The credential vault refused access (%1): %2")
+        // A keyring stays locked when its unlock prompt was refused or dismissed.
+        throw OrvantoError(QStringLiteral("The credential vault stayed locked: its prompt was "
+                                          "refused or dismissed (%1): %2")
                                .arg(action, job->errorString()));
     default:
         throw OrvantoError(
@@ -47,9 +59,11 @@ QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::mi
 
 } // namespace
 
-SecretStore::SecretStore(QString service, std::chrono::milliseconds timeout)
+SecretStore::SecretStore(
+    QString service, std::chrono::milliseconds timeout, std::chrono::milliseconds promptTimeout)
     : m_service(std::move(service))
     , m_timeout(timeout)
+    , m_promptTimeout(promptTimeout)
 {
 }
 
@@ -59,28 +73,44 @@ QString SecretStore::defaultService()
                                                : QStringLiteral("orvanto-plus");
 }
 
-QCoro::Task<std::optional<QString>> SecretStore::read(QString key) const
+QCoro::Task<std::optional<QString>> SecretStore::read(QString key, Wait wait) const
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     const Outcome outcome
-        = co_await finish(job, QStringLiteral("reading \"%1\"").arg(key), m_timeout);
+        = co_await finish(job, QStringLiteral("reading \"%1\"").arg(key), timeout(wait));
     if (outcome == Outcome::NotFound)
         co_return std::nullopt;
     co_return job->textData();
 }
 
-QCoro::Task<> SecretStore::write(QString key, QString value) const
+QCoro::Task<> SecretStore::write(QString key, QString value, Wait wait) const
 {
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
-    co_await finish(job, QStringLiteral("writing \"%1\"").arg(key), m_timeout);
+    std::exception_ptr timedOut;
+    try {
+        co_await finish(job, QStringLiteral("writing \"%1\"").arg(key), timeout(wait));
+        co_return;
+    } catch (const VaultTimeout &) {
+        timedOut = std::current_exception();
+    }
+    // The vault may have taken the value just after the deadline: what it holds now decides. The
+    // read queues behind the write in the vault.
+    std::optional<QString> stored;
+    try {
+        stored = co_await read(key);
+    } catch (...) {
+    }
+    if (stored != value)
+        std::rethrow_exception(timedOut);
+    qCInfo(lcStore).noquote() << "The vault took" << key << "after the write's time-out";
 }
 
-QCoro::Task<> SecretStore::remove(QString key) const
+QCoro::Task<> SecretStore::remove(QString key, Wait wait) const
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
-    co_await finish(job, QStringLiteral("removing \"%1\"").arg(key), m_timeout);
+    co_await finish(job, QStringLiteral("removing \"%1\"").arg(key), timeout(wait));
 }

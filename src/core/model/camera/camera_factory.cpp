@@ -42,38 +42,45 @@ template<typename Model> std::shared_ptr<Camera> make(CameraRecord record)
     return std::make_shared<Model>(std::move(record));
 }
 
-const QHash<QString, Maker> &catalogue()
+/// A row of the catalogue: the model class and its name as the catalogue writes it.
+struct Model
 {
-    static const QHash<QString, Maker> models{
-        {QStringLiteral("Korvel"), make<Korvel>},
-        {QStringLiteral("TARSEL"), make<Tarsel>},
-        {QStringLiteral("TARSEL-HD"), make<TarselHd>},
-        {QStringLiteral("TARSEL-R"), make<TarselR>},
-        {QStringLiteral("TARSEL-R-HD"), make<TarselRHD>},
-        {QStringLiteral("Pellam"), make<Pellam>},
-        {QStringLiteral("PellamRail"), make<PellamRail>},
-        {QStringLiteral("Vorel"), make<Vorel>},
-        {QStringLiteral("VorelRail"), make<VorelRail>},
-        {QStringLiteral("QUIRO"), make<Quiro>},
-        {QStringLiteral("QUIRO-HD"), make<QuiroHd>},
-        {QStringLiteral("QUIRO-R"), make<QuiroR>},
-        {QStringLiteral("QUIRO-R-HD"), make<QuiroRHD>},
-        {QStringLiteral("Merrow"), make<Merrow>},
-        {QStringLiteral("TESSIL"), make<Tessil>},
-        {QStringLiteral("TESSIL-HD"), make<TessilHD>},
-        {QStringLiteral("TESSIL-R"), make<TessilR>},
-        {QStringLiteral("TESSIL-R-HD"), make<TessilRHD>},
-        {QStringLiteral("Grendo"), make<Grendo>},
-        {QStringLiteral("Sellic"), make<Sellic>},
-        {QStringLiteral("SellicIPHD"), make<SellicIpHd>},
-        {QStringLiteral("Fennor"), make<Fennor>},
-        {QStringLiteral("FennorRail"), make<FennorRail>},
-        {QStringLiteral("FennorIp"), make<FennorIp>},
-        {QStringLiteral("FennorIpHD"), make<FennorIpHd>},
-        {QStringLiteral("FennorIpRail"), make<FennorIpRail>},
-        {QStringLiteral("FennorIpHDRail"), make<FennorIpHdRail>},
-        {QStringLiteral("Pardex1"), make<Pardex1>},
-        {QStringLiteral("Pardex1Rail"), make<Pardex1Rail>},
+    Maker make = nullptr;
+    const char *name = nullptr;
+};
+
+const QHash<QString, Model> &catalogue()
+{
+    static const QHash<QString, Model> models{
+        {QStringLiteral("Korvel"), {make<Korvel>, "Korvel"}},
+        {QStringLiteral("TARSEL"), {make<Tarsel>, "Tarsel"}},
+        {QStringLiteral("TARSEL-HD"), {make<TarselHd>, "TarselHd"}},
+        {QStringLiteral("TARSEL-R"), {make<TarselR>, "TarselR"}},
+        {QStringLiteral("TARSEL-R-HD"), {make<TarselRHD>, "TarselRHD"}},
+        {QStringLiteral("Pellam"), {make<Pellam>, "Pellam"}},
+        {QStringLiteral("PellamRail"), {make<PellamRail>, "PellamRail"}},
+        {QStringLiteral("Vorel"), {make<Vorel>, "Vorel"}},
+        {QStringLiteral("VorelRail"), {make<VorelRail>, "VorelRail"}},
+        {QStringLiteral("QUIRO"), {make<Quiro>, "Quiro"}},
+        {QStringLiteral("QUIRO-HD"), {make<QuiroHd>, "QuiroHd"}},
+        {QStringLiteral("QUIRO-R"), {make<QuiroR>, "QuiroR"}},
+        {QStringLiteral("QUIRO-R-HD"), {make<QuiroRHD>, "QuiroRHD"}},
+        {QStringLiteral("Merrow"), {make<Merrow>, "Merrow"}},
+        {QStringLiteral("TESSIL"), {make<Tessil>, "Tessil"}},
+        {QStringLiteral("TESSIL-HD"), {make<TessilHD>, "TessilHD"}},
+        {QStringLiteral("TESSIL-R"), {make<TessilR>, "TessilR"}},
+        {QStringLiteral("TESSIL-R-HD"), {make<TessilRHD>, "TessilRHD"}},
+        {QStringLiteral("Grendo"), {make<Grendo>, "Grendo"}},
+        {QStringLiteral("Sellic"), {make<Sellic>, "Sellic"}},
+        {QStringLiteral("SellicIPHD"), {make<SellicIpHd>, "SellicIpHd"}},
+        {QStringLiteral("Fennor"), {make<Fennor>, "Fennor"}},
+        {QStringLiteral("FennorRail"), {make<FennorRail>, "FennorRail"}},
+        {QStringLiteral("FennorIp"), {make<FennorIp>, "FennorIp"}},
+        {QStringLiteral("FennorIpHD"), {make<FennorIpHd>, "FennorIpHd"}},
+        {QStringLiteral("FennorIpRail"), {make<FennorIpRail>, "FennorIpRail"}},
+        {QStringLiteral("FennorIpHDRail"), {make<FennorIpHdRail>, "FennorIpHdRail"}},
+        {QStringLiteral("Pardex1"), {make<Pardex1>, "Pardex1"}},
+        {QStringLiteral("Pardex1Rail"), {make<Pardex1Rail>, "Pardex1Rail"}},
     };
     return models;
 }
@@ -82,10 +89,15 @@ const QHash<QString, Maker> &catalogue()
 
 std::shared_ptr<Camera> CameraFactory::createCamera(CameraRecord record)
 {
-    const Maker maker = catalogue().value(record.type);
+    const Maker maker = catalogue().value(record.type).make;
     if (!maker)
         throw OrvantoError(QStringLiteral("Unknown camera type: ") + record.type);
     return maker(std::move(record));
+}
+
+QString CameraFactory::modelName(const QString &type)
+{
+    return QLatin1String(catalogue().value(type).name);
 }
 
 QStringList CameraFactory::types()

@@ -16,6 +16,10 @@ public:
     /// state. Throws "Unknown camera type: " followed by the type.
     static std::shared_ptr<Camera> createCamera(CameraRecord record);
 
+    /// The name of the model class the catalogue gives for `type` (such as "TarselHd" for
+    /// "TARSEL-HD"), or an empty text for a type it does not know.
+    static QString modelName(const QString &type);
+
     /// Every type string of the catalogue, in no particular order.
     static QStringList types();
 };
