@@ -299,6 +299,13 @@ private Q_SLOTS:
                 > commands(title).lastIndexOf(QStringLiteral("panRight")),
             qPrintable(commands(title).join(' ')));
         QCOMPARE(commands(title).count(QStringLiteral("panRight")), 1);
+
+        // A digit goes to its preset; Ctrl with it does not.
+        QTest::keyClick(m_app.window, Qt::Key_3, Qt::ControlModifier);
+        QTest::keyClick(m_app.window, Qt::Key_3);
+        QTRY_VERIFY2(commands(title).contains(QStringLiteral("goToPreset")),
+            qPrintable(commands(title).join(' ')));
+        QVERIFY(!commands(title).contains(QStringLiteral("setPreset")));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

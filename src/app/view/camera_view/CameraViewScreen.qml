@@ -91,13 +91,30 @@ RoutePage {
         sequences: ["F1", "?"]
         onActivated: keysHelp.open()
     }
+    Shortcut {
+        sequence: "L"
+        enabled: session.hasLight && session.light !== null
+        onActivated: session.light.toggleLight()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: settingModal.open || presetModal.open
+        onActivated: (settingModal.open ? settingModal : presetModal).closeRequested()
+    }
 
     // The moving keys press the very buttons of the panel; a held key is one hold.
     focus: true
     Component.onCompleted: forceActiveFocus()
     Keys.onPressed: (event) => {
-        if (session.controls && session.controls.keyPressed(event.key, event.isAutoRepeat))
+        if (session.controls && session.controls.keyPressed(event.key, event.isAutoRepeat)) {
             event.accepted = true
+        } else if (event.key >= Qt.Key_1 && event.key <= Qt.Key_7
+                   && event.modifiers === Qt.NoModifier && session.hasPresets && session.presets) {
+            // 1 to 7 go to the presets of the same numbers.
+            if (!event.isAutoRepeat)
+                session.presets.goToPreset(event.key - Qt.Key_1)
+            event.accepted = true
+        }
     }
     Keys.onReleased: (event) => {
         if (session.controls && session.controls.keyReleased(event.key, event.isAutoRepeat))
@@ -122,6 +139,8 @@ RoutePage {
                     ["← → ↑ ↓", "Orienter (maintenir pour continuer)"],
                     ["+ / −", "Zoom"],
                     ["Page préc. / Page suiv.", "Rail en avant / en arrière"],
+                    ["L", "Allumer ou éteindre la lumière"],
+                    ["1 à 7", "Aller au préréglage"],
                     ["M", "Couper ou remettre le son"],
                     ["F", "Plein écran"],
                     ["Ctrl+S", "Enregistrer une photo"],
@@ -211,6 +230,7 @@ RoutePage {
 
     // The side sheets lie over the whole page, the app bar included.
     PresetModal {
+        id: presetModal
         objectName: "presetModal"
         parent: page
         anchors.fill: parent
@@ -219,6 +239,7 @@ RoutePage {
         presets: session.presets
     }
     SettingModal {
+        id: settingModal
         objectName: "settingModal"
         parent: page
         anchors.fill: parent
