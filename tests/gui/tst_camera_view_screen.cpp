@@ -300,12 +300,17 @@ private Q_SLOTS:
             qPrintable(commands(title).join(' ')));
         QCOMPARE(commands(title).count(QStringLiteral("panRight")), 1);
 
-        // A digit goes to its preset; Ctrl with it does not.
-        QTest::keyClick(m_app.window, Qt::Key_3, Qt::ControlModifier);
+        // A digit goes to its preset; with Ctrl it stores one, but only once confirmed.
         QTest::keyClick(m_app.window, Qt::Key_3);
         QTRY_VERIFY2(commands(title).contains(QStringLiteral("goToPreset")),
             qPrintable(commands(title).join(' ')));
+        auto *confirm = m_app.window->findChild<QObject *>(QStringLiteral("storePresetDialog"));
+        QTest::keyClick(m_app.window, Qt::Key_3, Qt::ControlModifier);
+        QTRY_VERIFY(confirm->property("opened").toBool());
         QVERIFY(!commands(title).contains(QStringLiteral("setPreset")));
+        QMetaObject::invokeMethod(confirm, "accept");
+        QTRY_VERIFY2(commands(title).contains(QStringLiteral("setPreset")),
+            qPrintable(commands(title).join(' ')));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

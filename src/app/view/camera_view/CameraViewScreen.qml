@@ -108,17 +108,37 @@ RoutePage {
     Keys.onPressed: (event) => {
         if (session.controls && session.controls.keyPressed(event.key, event.isAutoRepeat)) {
             event.accepted = true
-        } else if (event.key >= Qt.Key_1 && event.key <= Qt.Key_7
-                   && event.modifiers === Qt.NoModifier && session.hasPresets && session.presets) {
-            // 1 to 7 go to the presets of the same numbers.
-            if (!event.isAutoRepeat)
+        } else if (event.key >= Qt.Key_1 && event.key <= Qt.Key_7 && session.hasPresets
+                   && session.presets) {
+            // 1 to 7 go to the presets of the same numbers; with Ctrl they store the current
+            // position there, once confirmed.
+            if (!event.isAutoRepeat && event.modifiers === Qt.NoModifier)
                 session.presets.goToPreset(event.key - Qt.Key_1)
+            else if (!event.isAutoRepeat && event.modifiers === Qt.ControlModifier)
+                storePreset.ask(event.key - Qt.Key_1)
             event.accepted = true
         }
     }
     Keys.onReleased: (event) => {
         if (session.controls && session.controls.keyReleased(event.key, event.isAutoRepeat))
             event.accepted = true
+    }
+
+    Dialog {
+        id: storePreset
+        objectName: "storePresetDialog"
+        property int index: 0
+        function ask(presetIndex) {
+            index = presetIndex
+            open()
+        }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: "Préréglage " + (index + 1)
+        standardButtons: Dialog.Cancel | Dialog.Save
+        Label { text: "Enregistrer la position actuelle de la caméra ?" }
+        onAccepted: session.presets.setPreset(index)
     }
 
     Popup {
@@ -141,6 +161,7 @@ RoutePage {
                     ["Page préc. / Page suiv.", "Rail en avant / en arrière"],
                     ["L", "Allumer ou éteindre la lumière"],
                     ["1 à 7", "Aller au préréglage"],
+                    ["Ctrl+1 à 7", "Enregistrer le préréglage"],
                     ["M", "Couper ou remettre le son"],
                     ["F", "Plein écran"],
                     ["Ctrl+S", "Enregistrer une photo"],
