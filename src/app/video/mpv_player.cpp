@@ -1,6 +1,7 @@
 #include "video/mpv_player.h"
 #include "app_logging.h"
 
+#include "utils/backoff.h"
 #include "utils/secret_mask.h"
 
 #include <QCoreApplication>
@@ -404,9 +405,7 @@ void MpvPlayer::scheduleReconnect()
 {
     if (!m_autoReconnect || m_source.isEmpty() || m_retry.isActive())
         return;
-    // A live camera comes back on its own time: try soon, then less and less often.
-    static constexpr int kDelaysMs[] = {1000, 2000, 4000, 8000, 15000};
-    const int delay = kDelaysMs[std::min<std::size_t>(m_retries, std::size(kDelaysMs) - 1)];
+    const int delay = reconnectDelayMs(m_retries);
     ++m_retries;
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source) << "again in" << delay << "ms";
     setReconnecting(true);

@@ -2,6 +2,7 @@
 #include "logging.h"
 
 #include "exceptions/orvanto_error.h"
+#include "utils/backoff.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -84,9 +85,7 @@ void SocketIO::onDropped()
 {
     if (m_reconnectTimer.isActive() || m_port == 0)
         return;
-    // The server may be restarting: try soon, then less and less often.
-    static constexpr int kDelaysMs[] = {1000, 2000, 4000, 8000, 15000};
-    const int delay = kDelaysMs[std::min<std::size_t>(m_reconnects, std::size(kDelaysMs) - 1)];
+    const int delay = reconnectDelayMs(m_reconnects);
     ++m_reconnects;
     qCInfo(lcSocketIO) << "Command connection to" << m_host << "closed; opening it again in"
                        << delay << "ms";
