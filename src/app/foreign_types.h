@@ -2,7 +2,9 @@
 
 #include "model/video_quality.h"
 #include "view_model/camera_state_handle.h"
+#include "view_model/camera_tile_stream.h"
 #include "view_model/camera_view_session.h"
+#include "view_model/camera_wall_model.h"
 #include "view_model/controls/light_controller.h"
 #include "view_model/controls/motion_controls.h"
 #include "view_model/controls/preset_modal_open.h"
@@ -81,6 +83,20 @@ struct ForeignCamerasListModel
     Q_GADGET
     QML_FOREIGN(CamerasListModel)
     QML_NAMED_ELEMENT(CamerasListModel)
+};
+
+struct ForeignCameraWallModel
+{
+    Q_GADGET
+    QML_FOREIGN(CameraWallModel)
+    QML_NAMED_ELEMENT(CameraWallModel)
+};
+
+struct ForeignCameraTileStream
+{
+    Q_GADGET
+    QML_FOREIGN(CameraTileStream)
+    QML_NAMED_ELEMENT(CameraTileStream)
 };
 
 struct ForeignDrawerMenu

@@ -204,7 +204,9 @@ GstRTSPMediaFactory *newFactory(FactoryInfo *info)
         = static_cast<SimMediaFactory *>(g_object_new(sim_media_factory_get_type(), nullptr));
     factory->info = info;
     auto *f = reinterpret_cast<GstRTSPMediaFactory *>(factory);
-    gst_rtsp_media_factory_set_shared(f, TRUE);
+    // One pipeline per client, as a camera serves each viewer: a shared one that the last viewer
+    // left can be handed, half torn down, to the next, which then waits for pictures forever.
+    gst_rtsp_media_factory_set_shared(f, FALSE);
     gst_rtsp_media_factory_add_role(f, kRole, GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN,
         TRUE, GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     return f;

@@ -14,7 +14,16 @@ RoutePage {
         router: Navigation
     }
 
-    Component.onCompleted: cameras.start()
+    CameraWallModel {
+        id: wall
+        objectName: "wallModel"
+        source: cameras
+    }
+
+    Component.onCompleted: {
+        cameras.start()
+        wall.start()
+    }
 
     background: Rectangle { color: Theme.grey50 }
 
@@ -28,6 +37,49 @@ RoutePage {
             icon.color: "black"
             onClicked: drawer.open()
         }
+
+        trailingActions: [
+            ToolButton {
+                objectName: "layoutButton"
+                visible: wall.shown
+                icon.source: "qrc:/qt/qml/Orvanto/assets/icons/tune_rounded.svg"
+                icon.color: "black"
+                ToolTip.visible: hovered
+                ToolTip.text: "Disposition"
+                onClicked: layoutMenu.open()
+
+                Menu {
+                    id: layoutMenu
+                    objectName: "layoutMenu"
+                    y: parent.height
+                    Repeater {
+                        model: [
+                            { columns: 0, text: "Automatique" },
+                            { columns: 1, text: "1 caméra" },
+                            { columns: 2, text: "2 × 2" },
+                            { columns: 3, text: "3 × 3" },
+                            { columns: 4, text: "4 × 4" }
+                        ]
+                        MenuItem {
+                            required property var modelData
+                            text: modelData.text
+                            checkable: true
+                            checked: wall.layout === modelData.columns // qmllint disable unqualified
+                            onTriggered: wall.layout = modelData.columns // qmllint disable unqualified
+                        }
+                    }
+                }
+            },
+            ToolButton {
+                objectName: "wallButton"
+                icon.source: "qrc:/qt/qml/Orvanto/assets/icons/"
+                             + (wall.shown ? "view_list" : "grid_view") + ".svg"
+                icon.color: "black"
+                ToolTip.visible: hovered
+                ToolTip.text: wall.shown ? "Liste des caméras" : "Mur d'images"
+                onClicked: wall.shown = !wall.shown
+            }
+        ]
     }
 
     MainApplicationDrawer {
@@ -56,7 +108,7 @@ RoutePage {
         width: Math.min(600, page.width)
         height: parent.height
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: cameras.phase === "list"
+        visible: cameras.phase === "list" && !wall.shown
         model: cameras
         reuseItems: true
         boundsBehavior: Flickable.DragOverBounds
@@ -70,6 +122,15 @@ RoutePage {
 
         // Pulling past the top by more than the indicator's height asks for a refresh.
         onDragEnded: if (contentY < originY - 64) cameras.refresh()
+    }
+
+    CameraWall {
+        objectName: "cameraWall"
+        anchors.fill: parent
+        visible: cameras.phase === "list" && wall.shown
+        wall: wall
+        // Nothing plays behind the camera view or while the list is shown.
+        active: visible && page.StackView.status === StackView.Active
     }
 
     BusyIndicator {

@@ -12,6 +12,7 @@ Rectangle {
     // Black on every bar but the camera view's, where black would vanish on its black bar.
     property color titleColor: "black"
     default property alias actions: row.data
+    property alias trailingActions: trailingRow.data
 
     implicitHeight: 56
     color: backgroundColor
@@ -28,6 +29,12 @@ Rectangle {
         id: row
         anchors.left: parent.left
         anchors.leftMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    Row {
+        id: trailingRow
+        anchors.right: parent.right
+        anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
     }
     Label {
