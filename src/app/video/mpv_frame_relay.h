@@ -21,8 +21,16 @@ public:
     void post(std::function<void(QQuickItem *)> action);
     /// The update callback of `mpv_render_context_set_update_callback`; `relay` is this relay.
     static void requestUpdate(void *relay);
+    /// New frames redraw the item on a tick every `milliseconds` (0: at each frame), shared by
+    /// every item of that interval, so that their frames land in one redraw of the window. A
+    /// frame waits at most one tick. GUI thread.
+    void setMinimumInterval(int milliseconds);
 
 private:
+    /// On the GUI thread, for the item that still exists.
+    void frameReady(QQuickItem *item);
+
     std::mutex m_mutex;
     QQuickItem *m_item;
+    int m_minimumInterval = 0; // GUI thread only
 };

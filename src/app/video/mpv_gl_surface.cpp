@@ -43,3 +43,8 @@ void MpvGlSurface::onRenderContext(mpv_handle *handle, bool ready)
     if (m_player && m_player->handle().get() == handle)
         m_player->setVideoOutputReady(ready);
 }
+
+void MpvGlSurface::setMinimumFrameInterval(int milliseconds)
+{
+    m_relay->setMinimumInterval(milliseconds);
+}

@@ -29,6 +29,8 @@ public:
 
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
+    /// New frames redraw the item at most once per `milliseconds`; 0 at each frame.
+    void setMinimumFrameInterval(int milliseconds);
 
     Renderer *createRenderer() const override;
     /// Told by the renderer, on the GUI thread, when its render context for `handle` appears or

@@ -122,3 +122,8 @@ QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     node->setRect(boundingRect());
     return node;
 }
+
+void MpvSoftwareSurface::setMinimumFrameInterval(int milliseconds)
+{
+    m_relay->setMinimumInterval(milliseconds);
+}

@@ -27,6 +27,8 @@ public:
 
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
+    /// New frames redraw the item at most once per `milliseconds`; 0 at each frame.
+    void setMinimumFrameInterval(int milliseconds);
 
 Q_SIGNALS:
     void playerChanged();

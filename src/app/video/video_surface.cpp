@@ -66,10 +66,24 @@ void VideoSurface::createSurface(QQuickWindow *window)
 
 void VideoSurface::bindSurface()
 {
-    if (auto *gl = qobject_cast<MpvGlSurface *>(m_surface))
+    const int interval = m_maximumFrameRate > 0 ? 1000 / m_maximumFrameRate : 0;
+    if (auto *gl = qobject_cast<MpvGlSurface *>(m_surface)) {
+        gl->setMinimumFrameInterval(interval);
         gl->setPlayer(m_player);
-    else if (auto *software = qobject_cast<MpvSoftwareSurface *>(m_surface))
+    } else if (auto *software = qobject_cast<MpvSoftwareSurface *>(m_surface)) {
+        software->setMinimumFrameInterval(interval);
         software->setPlayer(m_player);
+    }
+}
+
+void VideoSurface::setMaximumFrameRate(int rate)
+{
+    rate = std::max(0, rate);
+    if (m_maximumFrameRate == rate)
+        return;
+    m_maximumFrameRate = rate;
+    bindSurface();
+    Q_EMIT maximumFrameRateChanged();
 }
 
 void VideoSurface::applyFillMode()

@@ -15,6 +15,11 @@ class VideoSurface : public QQuickItem
     Q_PROPERTY(MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
     Q_PROPERTY(FillMode fillMode READ fillMode WRITE setFillMode NOTIFY fillModeChanged)
     Q_PROPERTY(Renderer renderer READ renderer NOTIFY rendererChanged)
+    /// Redraws for new frames at most this many times a second; 0, the default, at every frame.
+    /// Many small pictures in one window redraw it all at each of their frames: a cap near
+    /// their streams' rate keeps every frame and spares the redraws in between.
+    Q_PROPERTY(int maximumFrameRate READ maximumFrameRate WRITE setMaximumFrameRate NOTIFY
+            maximumFrameRateChanged)
 
 public:
     /// Contain shows the whole picture with black bars; Cover fills the area and crops.
@@ -31,11 +36,14 @@ public:
     FillMode fillMode() const { return m_fillMode; }
     void setFillMode(FillMode fillMode);
     Renderer renderer() const { return m_renderer; }
+    int maximumFrameRate() const { return m_maximumFrameRate; }
+    void setMaximumFrameRate(int rate);
 
 Q_SIGNALS:
     void playerChanged();
     void fillModeChanged();
     void rendererChanged();
+    void maximumFrameRateChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -51,4 +59,5 @@ private:
     QQuickItem *m_surface = nullptr;
     FillMode m_fillMode = Contain;
     Renderer m_renderer = Pending;
+    int m_maximumFrameRate = 0;
 };

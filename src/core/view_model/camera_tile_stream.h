@@ -38,6 +38,8 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
     QString maskedAddress() const;
+    /// The address played, password included: for tools that play the same stream.
+    QString address() const { return m_address; }
 
 Q_SIGNALS:
     void appStateChanged();

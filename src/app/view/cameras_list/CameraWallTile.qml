@@ -56,6 +56,8 @@ Rectangle {
         anchors.fill: parent
         player: player
         visible: tile.openable
+        // The low quality carries 12 frames a second: none is lost, the window redraws less.
+        maximumFrameRate: 15
     }
     BusyIndicator {
         anchors.centerIn: parent
