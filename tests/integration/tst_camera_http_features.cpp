@@ -165,8 +165,11 @@ void TestCameraHttpFeatures::relayNeedsItsControl()
     QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(tarsel->as<RelayCamera>()->checkRelay(0)));
     const auto fennor = makeCamera(QStringLiteral("Fennor"), QStringLiteral("single"), 1);
     QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(fennor->as<LightCamera>()->lightOn()));
-    QTest::qWait(50);
-    QVERIFY(httpQueries(QStringLiteral("single")).isEmpty());
+    // A request sent afterwards is the first the server sees.
+    attachRelayControl(*tarsel, QStringLiteral("single"), kPassword);
+    QCOMPARE(runTask(tarsel->as<RelayCamera>()->checkRelay(0)), false);
+    QCOMPARE(httpQueries(QStringLiteral("single")),
+        QStringList{QStringLiteral("/axis-cgi/io/port.cgi?check=1")});
 }
 
 void TestCameraHttpFeatures::wrongCredentialsFailTheCheck()
@@ -222,9 +225,13 @@ void TestCameraHttpFeatures::vorelLightOnlyOnP7304()
     const auto bare = makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"), 2);
     bare->as<CameraAxis>()->setAxisServerModel(QStringLiteral("P7304"));
     runTask(bare->as<LightCamera>()->lightOn());
-    QTest::qWait(50);
-    QVERIFY(httpQueries(QStringLiteral("single")).isEmpty());
-    QCOMPARE(httpQueries(QStringLiteral("p7304")).size(), 2);
+    // Requests sent afterwards to both servers are the next each one sees.
+    runTask(other->as<RelayCamera>()->checkRelay(0));
+    runTask(quiro->as<RelayCamera>()->checkRelay(0));
+    const QString check = QStringLiteral("/axis-cgi/io/port.cgi?check=1");
+    QCOMPARE(httpQueries(QStringLiteral("single")), QStringList{check});
+    QCOMPARE(httpQueries(QStringLiteral("p7304")).size(), 3);
+    QCOMPARE(httpQueries(QStringLiteral("p7304")).last(), check);
 }
 
 using PardexOperation = std::function<QCoro::Task<>(Camera &)>;

@@ -3,6 +3,7 @@
 // that outlives a camera view.
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/sim_test_http.h"
 #include "support/test_main.h"
 
 #include "data/store/key_value_store.h"
@@ -246,13 +247,17 @@ private Q_SLOTS:
         sheet.restart();
         QCOMPARE(asked.size(), 1);
         QVERIFY(!openWhenAsked);
-        QTest::qWait(100);
-        QCOMPARE(m_sim->restartCount(serverId), before);
 
         sheet.confirmRestart();
         QCOMPARE(router.paths(), QStringList{QStringLiteral("/camerasList")});
         QTRY_COMPARE(m_sim->restartCount(serverId), before + 1);
         QVERIFY(!sheet.isSettingsOpen());
+        // Once a later request has reached the server, everything sent before it has too: the
+        // confirmed restart was the only one.
+        const sim::ServerConfig *config = m_sim->scenario().server(serverId);
+        simtest::send(simtest::requestTo(
+            simtest::httpUrl(config->lanAddress, config->webPort), QStringLiteral("/")));
+        QCOMPARE(m_sim->restartCount(serverId), before + 1);
     }
 
     void qualityStops_data()
