@@ -24,6 +24,10 @@
         QtWebEngineQuick::initialize();                                                            \
         QGuiApplication app(argc, argv);                                                           \
         QQuickStyle::setStyle(QStringLiteral("Material"));                                         \
+        /* QtWebEngineQuick 6.4 registers these types of its own so, on the QML loader thread. */  \
+        testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
+            "^QWebEngine\\w+ is neither a QObject, nor default- and copy-constructible\\. "        \
+            "You should not use it as a QML type\\.$")));                                          \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return testsupport::runFailingOnWarnings(&test, argc, argv);                               \

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,7 @@ struct WarningWatch
     QtMessageHandler next = nullptr;
     QMutex mutex;
     QStringList offThread; // warnings of other threads, which QtTest does not judge
+    QList<QRegularExpression> expectedOffThread; // ignoreMessage cannot declare those
     bool testsEnded = false;
 };
 
@@ -50,10 +52,22 @@ inline void failOnUnexpectedWarning(
             QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         } else {
             const QMutexLocker lock(&watch.mutex);
-            watch.offThread.append(message);
+            const bool expected = std::any_of(watch.expectedOffThread.cbegin(),
+                watch.expectedOffThread.cend(),
+                [&message](const QRegularExpression &e) { return e.match(message).hasMatch(); });
+            if (!expected)
+                watch.offThread.append(message);
         }
     }
     watch.next(type, context, message);
+}
+
+/// Declares a warning that a thread other than the main one gives, which QTest::ignoreMessage
+/// cannot declare; to be called before the tests run.
+inline void expectOffThreadWarning(const QRegularExpression &message)
+{
+    const QMutexLocker lock(&warningWatch().mutex);
+    warningWatch().expectedOffThread.append(message);
 }
 
 /// Runs the test object as QTest::qExec does, except that every Qt warning that the test did not
