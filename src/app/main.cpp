@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     registerFonts();
 
     QQmlApplicationEngine engine;
-    const MyApp myApp(signedIn ? QStringLiteral("/camerasList") : QStringLiteral("/"), &router);
+    const MyApp myApp(Router::firstRoute(signedIn), &router);
     if (!myApp.load(engine))
         return 1;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))

@@ -354,6 +354,40 @@ private Q_SLOTS:
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
+
+    void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+
+        // The site goes as a killed process goes: every connection drops at once, and nothing
+        // answers any more.
+        const sim::Scenario bound = m_sim->scenario();
+        const quint16 sitePort = quint16(m_sim->supportSiteUrl().port());
+        m_sim.reset();
+        QQuickItem *notice = item(QStringLiteral("reconnectingLabel"));
+        QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+        // The controls still answer, with nobody to send to.
+        const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QVERIFY(notice->isVisible());
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+        QTRY_VERIFY(!m_app.busy());
+
+        // The same site again, on the same addresses and ports: the next opening plays.
+        m_sim = std::make_unique<sim::Simulator>(bound);
+        m_sim->setSupportSitePort(sitePort);
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QVERIFY(!item(QStringLiteral("reconnectingLabel"))->isVisible());
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("on")));
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
 };
 
 ORVANTO_GUI_TEST_MAIN(TestCameraViewScreen)

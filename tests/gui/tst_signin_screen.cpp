@@ -92,6 +92,16 @@ private:
         m_window->grabWindow().save(dir + QLatin1Char('/') + name);
     }
 
+    /// Sends a well-formed form that the site refuses, and waits for its answer: whatever a form
+    /// refused on the screen would have sent is in the simulator's log by then.
+    void sendAValidForm()
+    {
+        type(QStringLiteral("identifier"), kLogin);
+        type(QStringLiteral("password"), QStringLiteral("abcdef"));
+        click(item(QStringLiteral("submit")));
+        QTRY_COMPARE(snackBarText(), QStringLiteral("Les identifiants ne sont pas valides"));
+    }
+
     void openSignin()
     {
         m_router.go(QStringLiteral("/"));
@@ -147,9 +157,9 @@ private Q_SLOTS:
         QTRY_COMPARE(
             errorOf(QStringLiteral("identifier")), QStringLiteral("Veuillez entrer votre email"));
         QCOMPARE(errorOf(QStringLiteral("password")), QStringLiteral("Please enter your password"));
-        QTest::qWait(100);
-        QCOMPARE(signInRequests(), 0);
         screenshot(QStringLiteral("signin-screen-errors.png"));
+        sendAValidForm();
+        QCOMPARE(signInRequests(), 2);
     }
 
     void passwordLength_data()
@@ -176,8 +186,9 @@ private Q_SLOTS:
         if (sent)
             QTRY_COMPARE(snackBarText(), QStringLiteral("Les identifiants ne sont pas valides"));
         else
-            QTest::qWait(100);
-        QCOMPARE(signInRequests() > 0, sent);
+            sendAValidForm();
+        // One nonce and one sign-in request: those of the form that was valid.
+        QCOMPARE(signInRequests(), 2);
     }
 
     void failureShowsItsMessage_data()

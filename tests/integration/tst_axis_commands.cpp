@@ -90,7 +90,9 @@ sim::Scenario scenario()
         for (int number = 1; number <= 4; ++number) {
             sim::CameraConfig camera;
             camera.title = QStringLiteral("Camera %1").arg(++title);
-            camera.type = QStringLiteral("Grendo");
+            // A bench head that no model names takes every command: these tests check the
+            // bytes each model sends, whatever the site says is behind the server.
+            camera.type = QStringLiteral("Bench");
             camera.serverId = id;
             camera.cameraNumber = number;
             account.cameras.append(camera);
@@ -335,6 +337,9 @@ void TestAxisCommands::closedConnectionFailsTheCommand()
 
     QElapsedTimer clock;
     clock.start();
+    // The frame is given up, and says so.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^Command frame dropped after its retry: ")));
     QVERIFY_THROWS_EXCEPTION(TransportError, runTask(camera->as<RailCamera>()->stop()));
     // One retry after 100 ms, then the failure.
     QVERIFY(clock.elapsed() >= 90);

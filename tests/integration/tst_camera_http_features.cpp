@@ -16,6 +16,7 @@
 #include "model/camera_models/camera_axis.h"
 #include "model/camera_models/camera_pardex.h"
 #include "settings/settings.h"
+#include "utils/task.h"
 
 #include "scenario.h"
 #include "simulator.h"
@@ -165,8 +166,11 @@ void TestCameraHttpFeatures::relayNeedsItsControl()
     QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(tarsel->as<RelayCamera>()->checkRelay(0)));
     const auto fennor = makeCamera(QStringLiteral("Fennor"), QStringLiteral("single"), 1);
     QVERIFY_THROWS_EXCEPTION(OrvantoError, runTask(fennor->as<LightCamera>()->lightOn()));
-    QTest::qWait(50);
-    QVERIFY(httpQueries(QStringLiteral("single")).isEmpty());
+    // A request sent afterwards is the first the server sees.
+    attachRelayControl(*tarsel, QStringLiteral("single"), kPassword);
+    QCOMPARE(runTask(tarsel->as<RelayCamera>()->checkRelay(0)), false);
+    QCOMPARE(httpQueries(QStringLiteral("single")),
+        QStringList{QStringLiteral("/axis-cgi/io/port.cgi?check=1")});
 }
 
 void TestCameraHttpFeatures::wrongCredentialsFailTheCheck()
@@ -174,9 +178,12 @@ void TestCameraHttpFeatures::wrongCredentialsFailTheCheck()
     const auto vorel = makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"), 1);
     attachRelayControl(*vorel, QStringLiteral("p7304"), QStringLiteral("wrong"));
     QVERIFY_THROWS_EXCEPTION(TransportError, runTask(vorel->as<RelayCamera>()->checkRelay(0)));
-    // A switch request is not waited for: its refusal reaches nobody.
+    // A switch request is not waited for: its refusal reaches nobody but the log.
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("param\\.cgi: unexpected HTTP status 401$")));
     runTask(vorel->as<RelayCamera>()->relayOn(0));
     QTRY_COMPARE(httpQueries(QStringLiteral("p7304")).size(), 2);
+    QTRY_COMPARE(runningDetachedTasks(), 0);
     QVERIFY(!m_simulator->ioPortActive(QStringLiteral("p7304"), 0));
 }
 
@@ -221,10 +228,16 @@ void TestCameraHttpFeatures::vorelLightOnlyOnP7304()
     runTask(other->as<LightCamera>()->lightOn());
     const auto bare = makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"), 2);
     bare->as<CameraAxis>()->setAxisServerModel(QStringLiteral("P7304"));
+    QTest::ignoreMessage(QtWarningMsg, "Relay control not initialized");
     runTask(bare->as<LightCamera>()->lightOn());
-    QTest::qWait(50);
-    QVERIFY(httpQueries(QStringLiteral("single")).isEmpty());
-    QCOMPARE(httpQueries(QStringLiteral("p7304")).size(), 2);
+    QTRY_COMPARE(runningDetachedTasks(), 0);
+    // Requests sent afterwards to both servers are the next each one sees.
+    runTask(other->as<RelayCamera>()->checkRelay(0));
+    runTask(quiro->as<RelayCamera>()->checkRelay(0));
+    const QString check = QStringLiteral("/axis-cgi/io/port.cgi?check=1");
+    QCOMPARE(httpQueries(QStringLiteral("single")), QStringList{check});
+    QCOMPARE(httpQueries(QStringLiteral("p7304")).size(), 3);
+    QCOMPARE(httpQueries(QStringLiteral("p7304")).last(), check);
 }
 
 using PardexOperation = std::function<QCoro::Task<>(Camera &)>;

@@ -129,8 +129,18 @@ private Q_SLOTS:
         signIn(m_account.cookie());
     }
 
+    void fetchesTheAccountsCamerasAndStoresTheCopy_data()
+    {
+        QTest::addColumn<int>("delayMs"); // before the site's answer
+        QTest::newRow("at once") << 0;
+        QTest::newRow("slow site, within its time-outs") << 1500;
+    }
+
     void fetchesTheAccountsCamerasAndStoresTheCopy()
     {
+        QFETCH(int, delayMs);
+        if (delayMs > 0)
+            m_sim->setSupportSiteFault(sim::Fault::delay(delayMs));
         const CameraList cameras = runTask(CamerasRepository().fetchCameras());
         QCOMPARE(int(cameras.size()), m_account.cameras.size());
         for (int i = 0; i < m_account.cameras.size(); ++i) {

@@ -500,12 +500,29 @@ private Q_SLOTS:
                 "relays: false false unset unset", "ok", "ok"}));
         QCOMPARE(m_sim->ioPortActive(QStringLiteral("korvel"), 0), false);
         QCOMPARE(m_sim->ioPortActive(QStringLiteral("korvel"), 1), false);
+        // Each relay went on and came back off by itself, about a second later (as the server
+        // saw it: each request's own connection delay blurs the client's exact second).
         QStringList switches;
+        QList<double> switchedAt;
         for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
-            if (event.value(QStringLiteral("path")).toString().endsWith(QLatin1String("port.cgi")))
+            if (event.value(QStringLiteral("server")).toString() == QLatin1String("korvel")
+                && event.value(QStringLiteral("action")).toString() == QLatin1String("update")) {
                 switches << event.value(QStringLiteral("query")).toString();
+                switchedAt << event.value(QStringLiteral("t")).toDouble();
+            }
         }
-        QCOMPARE(switches.size(), 4);
+        const auto output = [](int port, const char *state) {
+            return QStringLiteral("action=update&IOPort.I%1.Output.Active=%2")
+                .arg(port)
+                .arg(QLatin1String(state));
+        };
+        QCOMPARE(switches,
+            (QStringList{
+                output(0, "open"), output(0, "closed"), output(1, "open"), output(1, "closed")}));
+        QVERIFY2(switchedAt[1] - switchedAt[0] >= 900,
+            qPrintable(QString::number(switchedAt[1] - switchedAt[0])));
+        QVERIFY2(switchedAt[3] - switchedAt[2] >= 900,
+            qPrintable(QString::number(switchedAt[3] - switchedAt[2])));
         QCOMPARE(m_sim->cameraState(QStringLiteral("Parking Nord"))->power, false);
     }
 

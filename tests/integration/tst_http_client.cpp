@@ -250,8 +250,10 @@ private Q_SLOTS:
             QVERIFY(!e.timedOut());
         }
         QCOMPARE(redirecting.connections(), 1);
-        QTest::qWait(50);
-        QCOMPARE(elsewhere.connections(), 0);
+        // A request of its own is the first one the other host sees.
+        runTask(HttpClient::withTimeouts().get(elsewhere.url(QStringLiteral("/sentinel"))));
+        QCOMPARE(elsewhere.connections(), 1);
+        QVERIFY(elsewhere.received().startsWith("GET /sentinel "));
     }
 
     void oversizeRepliesAreRefused_data()
@@ -376,8 +378,10 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(TransportError,
                 runTask(send(HttpClient::withTimeouts(), kind, peer.url(), {{name, value}})));
         }
-        QTest::qWait(50);
-        QCOMPARE(peer.connections(), 0);
+        // A valid request sent afterwards is the first the peer sees.
+        runTask(HttpClient::withTimeouts().get(peer.url(QStringLiteral("/sentinel"))));
+        QCOMPARE(peer.connections(), 1);
+        QVERIFY(peer.received().startsWith("GET /sentinel "));
     }
 
     void validHostsAreAccepted()

@@ -333,6 +333,9 @@ private Q_SLOTS:
         // What init would have read from the server: a "P7304" switches the light off.
         camera->as<CameraAxis>()->setAxisServerModel(
             m_sim->scenario().server(m_sim->scenario().camera(type)->serverId)->productNumber);
+        // Its light is switched through a relay control that this bare connection never made.
+        if (type == QLatin1String("Vorel"))
+            QTest::ignoreMessage(QtWarningMsg, "Relay control not initialized");
         runTask(deactivateCamera(camera));
         m_clock.advance(1000ms);
         settle();

@@ -3,11 +3,13 @@
 // that outlives a camera view.
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/sim_test_http.h"
 #include "support/test_main.h"
 
 #include "data/store/key_value_store.h"
 #include "model/camera/camera_factory.h"
 #include "model/camera_models/camera_axis.h"
+#include "utils/task.h"
 #include "view_model/router.h"
 #include "view_model/setting_modal_controller.h"
 #include "view_model/state_container.h"
@@ -181,15 +183,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("relays");
+        QTest::addColumn<QString>("failure"); // as logged: nobody waits for a switch
         // Before the camera's server connection is set up there is no relay control yet.
-        QTest::newRow("server not set up") << "TARSEL" << true;
-        QTest::newRow("camera without relays") << "Pardex1" << false;
+        QTest::newRow("server not set up") << "TARSEL" << true << "Relay control not initialized";
+        QTest::newRow("camera without relays")
+            << "Pardex1" << false << "This camera does not support Relays";
     }
 
     void failuresLeaveTheSwitchesAsTheyWere()
     {
         QFETCH(QString, type);
         QFETCH(bool, relays);
+        QFETCH(QString, failure);
         const QString serverId = relays ? QStringLiteral("single") : QStringLiteral("pardex");
         StateContainer state;
         SettingModalController sheet;
@@ -198,9 +203,12 @@ private Q_SLOTS:
             CameraState::fromCamera(makeCamera(type, serverId, QStringLiteral("Poussoir"))))));
         QCOMPARE(sheet.hasRelays(), relays);
         QSignalSpy changes(&sheet, &SettingModalController::stateChanged);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(failure));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(failure));
         sheet.toggleRelay(0);
         sheet.toggleRelay(1);
-        QTest::qWait(200);
+        // Both switches have failed once nothing started is still running.
+        QTRY_COMPARE(runningDetachedTasks(), 0);
         QCOMPARE(changes.size(), 0);
         QVERIFY(!sheet.action1() && !sheet.action2());
         QVERIFY(portSwitches(serverId).isEmpty());
@@ -246,13 +254,17 @@ private Q_SLOTS:
         sheet.restart();
         QCOMPARE(asked.size(), 1);
         QVERIFY(!openWhenAsked);
-        QTest::qWait(100);
-        QCOMPARE(m_sim->restartCount(serverId), before);
 
         sheet.confirmRestart();
         QCOMPARE(router.paths(), QStringList{QStringLiteral("/camerasList")});
         QTRY_COMPARE(m_sim->restartCount(serverId), before + 1);
         QVERIFY(!sheet.isSettingsOpen());
+        // Once a later request has reached the server, everything sent before it has too: the
+        // confirmed restart was the only one.
+        const sim::ServerConfig *config = m_sim->scenario().server(serverId);
+        simtest::send(simtest::requestTo(
+            simtest::httpUrl(config->lanAddress, config->webPort), QStringLiteral("/")));
+        QCOMPARE(m_sim->restartCount(serverId), before + 1);
     }
 
     void qualityStops_data()

@@ -109,16 +109,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("https");
         QTest::addColumn<QString>("typedLogin");
-        QTest::newRow("login over http") << false << QStringLiteral("demo");
-        QTest::newRow("e-mail over https") << true << QStringLiteral("demo@orvanto.test");
+        QTest::addColumn<int>("delayMs"); // before each answer of the site
+        QTest::newRow("login over http") << false << QStringLiteral("demo") << 0;
+        QTest::newRow("e-mail over https") << true << QStringLiteral("demo@orvanto.test") << 0;
+        QTest::newRow("slow site, within its time-outs") << true << QStringLiteral("demo") << 1500;
     }
 
     void signInStoresBothRecords()
     {
         QFETCH(bool, https);
         QFETCH(QString, typedLogin);
+        QFETCH(int, delayMs);
         if (https)
             useSite(m_sim->supportSiteHttpsUrl());
+        if (delayMs > 0)
+            m_sim->setSupportSiteFault(sim::Fault::delay(delayMs));
         storePrevious();
 
         UserViewModel user;

@@ -297,6 +297,9 @@ void TestSimCameraServers::pardexCommands()
     simulator.setRtspEnabled(false);
     QVERIFY(simulator.start());
     const ServerConfig *s = simulator.scenario().server(QStringLiteral("pardex"));
+    if (QTest::currentDataTag() == QLatin1String("preset at the wrong speed does nothing"))
+        QTest::ignoreMessage(
+            QtWarningMsg, "orvanto-sim: protocol error at pardex: panRight needs 19200n81");
     for (const QString &text : texts) {
         QNetworkRequest request
             = requestTo(httpUrl(s->wanAddress, s->commandPort), QStringLiteral("/act/p"));
@@ -324,6 +327,8 @@ void TestSimCameraServers::pardexMacAndRestartOnTheWebPort()
     // The command port does not restart the controller.
     QNetworkRequest wrongPort = pardex(QStringLiteral("/act/p"), false);
     wrongPort.setRawHeader("Authenticate", m_authenticate);
+    QTest::ignoreMessage(
+        QtWarningMsg, "orvanto-sim: protocol error at pardex: the restart goes to the web port");
     QCOMPARE(send(wrongPort, "POST", "b").status, 400);
     QCOMPARE(m_sim->restartCount(QStringLiteral("pardex")), 1);
 }

@@ -218,7 +218,10 @@ void TestSimFrames::badFramesAndUnpoweredCamerasChangeNothing()
 
     // Not yet on: the head does not move.
     socket.write(hex("01 02 FF 49 04 03"));
-    // On with the two-byte address that firmware 5.51 does not take: still off.
+    // On with the two-byte address that firmware 5.51 does not take: still off, and a protocol
+    // error.
+    QTest::ignoreMessage(QtWarningMsg,
+        "orvanto-sim: protocol error at korvel: camera 1 is FF, not FF FF, with firmware 5.51");
     socket.write(hex("01 02 F0 01 04 03 01 02 FF FF 41 04 03"));
     socket.flush();
     QTRY_COMPARE(simulator.events(QStringLiteral("frame")).size(), 3);

@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 #include "support/test_session.h"
+#include "support/warnings_fail.h"
 
 #include "generated_sites.h"
 #include "simulator.h"
@@ -184,7 +185,7 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("orvanto-plus-tests"));
     TestVaultPrompt test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runFailingOnWarnings(&test, argc, argv);
 }
 
 #include "tst_vault_prompt.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/test_session.h"
+#include "support/warnings_fail.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -11,7 +12,8 @@
 
 // A GUI test program starts as the client does (OpenGL for the scene graph, which the video item
 // renders through; WebEngine sharing its contexts; the Material style; the Orvanto QML module),
-// and runs in its own data and config directories, never the user's.
+// runs in its own data and config directories, never the user's, and fails on any Qt warning it
+// did not declare with QTest::ignoreMessage.
 #define ORVANTO_GUI_TEST_MAIN(TestClass)                                                           \
     Q_IMPORT_QML_PLUGIN(OrvantoPlugin)                                                             \
     int main(int argc, char **argv)                                                                \
@@ -22,7 +24,11 @@
         QtWebEngineQuick::initialize();                                                            \
         QGuiApplication app(argc, argv);                                                           \
         QQuickStyle::setStyle(QStringLiteral("Material"));                                         \
+        /* QtWebEngineQuick 6.4 registers these types of its own so, on the QML loader thread. */  \
+        testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
+            "^QWebEngine\\w+ is neither a QObject, nor default- and copy-constructible\\. "        \
+            "You should not use it as a QML type\\.$")));                                          \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return testsupport::runFailingOnWarnings(&test, argc, argv);                               \
     }

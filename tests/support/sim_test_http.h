@@ -46,7 +46,9 @@ inline Reply send(QNetworkRequest request, const QByteArray &method = "GET",
     loop.exec();
     result.elapsedMs = clock.elapsed();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    result.body = reply->readAll();
+    // A reply that timed out is closed: reading it would only warn.
+    if (reply->isOpen())
+        result.body = reply->readAll();
     result.error = reply->error();
     result.headers = reply->rawHeaderPairs();
     reply->deleteLater();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "support/test_session.h"
+#include "support/warnings_fail.h"
 
 #include <QtTest>
 
-// Each test program runs in its own data and config directories, never the user's.
+// Each test program runs in its own data and config directories, never the user's, and fails on
+// any Qt warning it did not declare with QTest::ignoreMessage.
 #define ORVANTO_TEST_MAIN(TestClass)                                                               \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
@@ -14,5 +16,5 @@
         app.setApplicationName(QStringLiteral("orvanto-plus-tests"));                              \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return testsupport::runFailingOnWarnings(&test, argc, argv);                               \
     }

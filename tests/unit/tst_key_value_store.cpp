@@ -4,6 +4,7 @@
 
 #include "support/run_task.h"
 #include "support/test_session.h"
+#include "support/warnings_fail.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -334,32 +335,35 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("store.json"));
         for (int round = 0; round < 6; ++round) {
             int lastAcknowledged = 0;
+            QByteArray output;
             QProcess writer;
+            const auto readAcknowledged = [&] {
+                output += writer.readAllStandardOutput();
+                for (const QByteArray &line : output.split('\n')) {
+                    if (!line.isEmpty())
+                        lastAcknowledged = qMax(lastAcknowledged, line.toInt());
+                }
+            };
             writer.start(
                 QCoreApplication::applicationFilePath(), {QStringLiteral("--store-writer"), path});
             QVERIFY(writer.waitForStarted());
-            // Let it write for a while, then kill it at an arbitrary moment.
-            QTest::qWait(150 + QRandomGenerator::global()->bounded(250));
+            // A kill before the first acknowledged write would prove nothing: wait for one, let it
+            // write for a while more, then kill it at an arbitrary moment.
+            QTRY_VERIFY_WITH_TIMEOUT((readAcknowledged(), lastAcknowledged > 0), 10000);
+            QTest::qWait(QRandomGenerator::global()->bounded(250));
             writer.kill();
             QVERIFY(writer.waitForFinished());
-            const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
-            for (const QByteArray &line : lines) {
-                if (!line.isEmpty())
-                    lastAcknowledged = qMax(lastAcknowledged, line.toInt());
-            }
+            readAcknowledged();
+            QVERIFY(lastAcknowledged > 0);
 
             KeyValueStore reopened(path, SecretStore(kService));
             const std::optional<QString> value = runTask(reopened.read(QStringLiteral("payload")));
-            QVERIFY2(value || lastAcknowledged == 0, "an acknowledged value was lost");
-            if (value) {
-                const int sequence = sequenceOf(*value);
-                QVERIFY2(sequence > 0, "torn value");
-                // The last value the writer saw written, or the one it was writing when killed.
-                if (lastAcknowledged > 0)
-                    QVERIFY2(sequence == lastAcknowledged || sequence == lastAcknowledged + 1,
-                        qPrintable(
-                            QStringLiteral("%1 after %2").arg(sequence).arg(lastAcknowledged)));
-            }
+            QVERIFY2(value, "an acknowledged value was lost");
+            const int sequence = sequenceOf(*value);
+            QVERIFY2(sequence > 0, "torn value");
+            // The last value the writer saw written, or the one it was writing when killed.
+            QVERIFY2(sequence == lastAcknowledged || sequence == lastAcknowledged + 1,
+                qPrintable(QStringLiteral("%1 after %2").arg(sequence).arg(lastAcknowledged)));
             QVERIFY(QDir(dir.path())
                         .entryList({QStringLiteral("*.unreadable-*")}, QDir::Files)
                         .isEmpty());
@@ -417,7 +421,7 @@ int main(int argc, char **argv)
         return runVaultProbe();
     TestKeyValueStore test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return testsupport::runFailingOnWarnings(&test, argc, argv);
 }
 
 #include "tst_key_value_store.moc"

@@ -1,6 +1,7 @@
 #include "data/signin_repository/sign_repository.h"
 #include "data/store/key_value_store.h"
 #include "exceptions/auth_exception.h"
+#include "view_model/router.h"
 #include "view_model/state_container.h"
 #include "view_model/user_view_model.h"
 
@@ -21,12 +22,6 @@ void store(const QString &key, const std::optional<QString> &value)
 {
     if (value)
         runTask(KeyValueStore::instance().write(key, *value));
-}
-
-/// The first screen start-up opens for the answer of the stored sign-in check.
-QString firstRoute(bool signedIn)
-{
-    return signedIn ? QStringLiteral("/camerasList") : QStringLiteral("/");
 }
 
 } // namespace
@@ -71,7 +66,7 @@ private Q_SLOTS:
         QFETCH(QString, route);
         store(QStringLiteral("credentials"), credentials);
         store(QStringLiteral("helpdeskCredentials"), helpdesk);
-        QCOMPARE(firstRoute(runTask(UserViewModel::checkUserConnection())), route);
+        QCOMPARE(Router::firstRoute(runTask(UserViewModel::checkUserConnection())), route);
     }
 
     void runStartsWithBothFieldsLoading()

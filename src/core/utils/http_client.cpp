@@ -3,6 +3,7 @@
 #include "exceptions/orvanto_error.h"
 #include "utils/host_url.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScopeGuard>
+#include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
 
@@ -32,17 +34,34 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+QThreadStorage<QNetworkAccessManager *> &managers()
+{
+    static QThreadStorage<QNetworkAccessManager *> storage;
+    return storage;
+}
+
+/// The main thread's manager goes at the start of the application object's destruction. Left to
+/// the end of it, its HTTP thread (which served TLS connections) ends after the application is
+/// gone and warns "QObject::connect(QObject, Unknown): invalid nullptr parameter".
+void deleteMainThreadManager()
+{
+    if (managers().hasLocalData())
+        managers().setLocalData(nullptr); // deletes the manager
+}
+
 QNetworkAccessManager &threadManager()
 {
-    // Deleted with the thread (for the main thread: with the application object).
-    static QThreadStorage<QNetworkAccessManager *> managers;
-    if (!managers.hasLocalData()) {
+    // Deleted with the thread; for the main thread, with the application object.
+    if (!managers().hasLocalData() || !managers().localData()) {
         auto *manager = new QNetworkAccessManager;
         manager->setCookieJar(new NoCookieJar(manager));
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-        managers.setLocalData(manager);
+        managers().setLocalData(manager);
+        if (QCoreApplication::instance()
+            && QThread::currentThread() == QCoreApplication::instance()->thread())
+            qAddPostRoutine(deleteMainThreadManager);
     }
-    return *managers.localData();
+    return *managers().localData();
 }
 
 /// The time limits of every reply of a thread, kept by one timer. Two timers per reply, restarted

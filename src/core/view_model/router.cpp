@@ -34,6 +34,11 @@ bool Router::needsArgument(const QString &path)
     return entry && entry->needsArgument;
 }
 
+QString Router::firstRoute(bool signedIn)
+{
+    return signedIn ? QStringLiteral("/camerasList") : QStringLiteral("/");
+}
+
 bool Router::checkArgument(const QString &path, const QVariant &argument) const
 {
     if (needsArgument(path) && !argument.isValid()) {

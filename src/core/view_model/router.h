@@ -53,6 +53,9 @@ public:
     static const RouteInfo *route(const QString &path);
     static bool isKnownRoute(const QString &path) { return route(path) != nullptr; }
     static bool needsArgument(const QString &path);
+    /// The route start-up opens: the cameras list when a readable sign-in is stored, the
+    /// welcome screen otherwise.
+    static QString firstRoute(bool signedIn);
 
     /// Replaces the whole stack with `path`: there is nothing to go back to.
     Q_INVOKABLE void go(const QString &path, const QVariant &argument = {});

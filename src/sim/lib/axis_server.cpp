@@ -4,6 +4,7 @@
 #include "frame_decoder.h"
 #include "http_server.h"
 #include "loopback_ports.h"
+#include "model_commands.h"
 #include "scenario.h"
 #include "simulated_camera.h"
 #include "support_site.h"
@@ -174,13 +175,24 @@ HttpResponse AxisServer::handleHttp(const HttpRequest &request, QJsonObject &eve
             {"WWW-Authenticate", "Basic realm=\"AXIS_" + mac.toUpper().toLatin1() + "\""});
         return r;
     }
-    if (request.path == QLatin1String("/axis-cgi/param.cgi"))
+    if (request.path == QLatin1String("/axis-cgi/param.cgi")) {
+        if (request.method != "GET") {
+            m_log->protocolError(m_config->id,
+                QStringLiteral("param.cgi by %1, not GET")
+                    .arg(QString::fromLatin1(request.method)));
+            return HttpResponse::text(405, "Method not allowed\n");
+        }
         return paramCgi(request, event);
+    }
     if (request.path == QLatin1String("/axis-cgi/io/port.cgi"))
         return portCgi(request, event);
     if (request.path == QLatin1String("/axis-cgi/admin/restart.cgi")) {
-        if (request.method != "POST" && request.method != "GET")
+        if (request.method != "POST") {
+            m_log->protocolError(m_config->id,
+                QStringLiteral("restart.cgi by %1, not POST")
+                    .arg(QString::fromLatin1(request.method)));
             return HttpResponse::text(405, "Method not allowed\n");
+        }
         ++m_restarts;
         event.insert(QStringLiteral("restart"), m_restarts);
         // The server reboots: connections drop and the cameras lose power.
@@ -202,8 +214,18 @@ HttpResponse AxisServer::paramCgi(const HttpRequest &request, QJsonObject &event
     if (action == QLatin1String("list")) {
         QString group = request.queryItem(QStringLiteral("group"));
         event.insert(QStringLiteral("group"), group);
-        if (group.startsWith(QLatin1String("root.")))
+        const bool rooted = group.startsWith(QLatin1String("root."));
+        if (rooted)
             group = group.mid(5);
+        // The brand group is only listed under its full name.
+        if (!rooted && group.startsWith(QLatin1String("Brand."))) {
+            m_log->protocolError(
+                m_config->id, QStringLiteral("group %1 without \"root.\"").arg(group));
+            return HttpResponse::text(200,
+                QStringLiteral("# Error: Error -1 getting param in group '%1'\n")
+                    .arg(group)
+                    .toUtf8());
+        }
         QString value;
         if (group == QLatin1String("Brand.ProdNbr"))
             value = m_config->productNumber;
@@ -347,6 +369,15 @@ void AxisServer::apply(const QList<DecodedFrame> &frames)
     for (const DecodedFrame &frame : frames) {
         if (!frame.ok()) {
             logFrame(frame, {});
+            m_log->protocolError(m_config->id, frame.error, {{QStringLiteral("hex"), frame.hex()}});
+            continue;
+        }
+        if (const QString refusal = refusalOf(frame); !refusal.isEmpty()) {
+            QJsonObject event = frame.toJson();
+            event.insert(QStringLiteral("server"), m_config->id);
+            event.insert(QStringLiteral("ignored"), refusal);
+            m_log->add(QStringLiteral("frame"), event);
+            m_log->protocolError(m_config->id, refusal, {{QStringLiteral("hex"), frame.hex()}});
             continue;
         }
         QString effect;
@@ -365,6 +396,25 @@ void AxisServer::apply(const QList<DecodedFrame> &frames)
         }
         logFrame(frame, effect);
     }
+}
+
+QString AxisServer::refusalOf(const DecodedFrame &frame) const
+{
+    // Every pan and tilt frame of the serial heads runs at speed 19.
+    if (frame.family == DecodedFrame::Family::Serial && frame.speed >= 0 && frame.speed != 0x19)
+        return QStringLiteral("%1 at speed %2, not 19")
+            .arg(frame.command, QString::number(frame.speed, 16).toUpper());
+    const SimulatedCamera *camera = m_cameras.value(frame.cameraNumber);
+    if (!camera)
+        return {};
+    const QString &type = camera->state().type;
+    const bool control = frame.family == DecodedFrame::Family::Control;
+    if (!models::speaks(
+            type, control ? models::Family::Control : models::Family::Serial, frame.command))
+        return QStringLiteral("a %1 takes no %2 in a %3 frame")
+            .arg(type, frame.command,
+                control ? QStringLiteral("control") : QStringLiteral("serial"));
+    return {};
 }
 
 void AxisServer::logFrame(const DecodedFrame &frame, const QString &effect)

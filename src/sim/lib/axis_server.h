@@ -54,6 +54,8 @@ private:
     void readCommands(QTcpSocket *socket);
     void flushCommands(QTcpSocket *socket);
     void apply(const QList<DecodedFrame> &frames);
+    /// Why the camera addressed would not act on a well-formed frame, or "" when it would.
+    QString refusalOf(const DecodedFrame &frame) const;
     void logFrame(const DecodedFrame &frame, const QString &effect);
     bool listenCommandPort(QString *error);
     QList<QHostAddress> answeringAddresses() const;

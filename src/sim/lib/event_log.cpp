@@ -25,6 +25,15 @@ QJsonObject EventLog::add(const QString &kind, QJsonObject fields)
     return fields;
 }
 
+QJsonObject EventLog::protocolError(
+    const QString &serverId, const QString &what, QJsonObject fields)
+{
+    fields.insert(QStringLiteral("server"), serverId);
+    fields.insert(QStringLiteral("error"), what);
+    qWarning("orvanto-sim: protocol error at %s: %s", qPrintable(serverId), qPrintable(what));
+    return add(QStringLiteral("protocolError"), fields);
+}
+
 QList<QJsonObject> EventLog::events(const QString &kind) const
 {
     QList<QJsonObject> result;

@@ -20,6 +20,10 @@ public:
 
     /// Adds "seq" and "t" (milliseconds since the log started, monotonic) and records it.
     QJsonObject add(const QString &kind, QJsonObject fields);
+    /// Records a request or frame that a real peer would refuse, as a "protocolError" event, and
+    /// warns, so that a test that did not declare it fails.
+    QJsonObject protocolError(
+        const QString &serverId, const QString &what, QJsonObject fields = {});
     QList<QJsonObject> events() const { return m_events; }
     QList<QJsonObject> events(const QString &kind) const;
     void clear();

@@ -126,8 +126,10 @@ HttpResponse PardexController::handleWeb(const HttpRequest &request, QJsonObject
     if (!authenticated(request, event))
         return unauthorized();
     if (request.body != "b") {
-        event.insert(
-            QStringLiteral("error"), QStringLiteral("the web port only takes the restart"));
+        const QString why = QStringLiteral("the web port only takes the restart");
+        event.insert(QStringLiteral("error"), why);
+        m_log->protocolError(
+            m_config->id, why, {{QStringLiteral("text"), QString::fromUtf8(request.body)}});
         return HttpResponse::text(400, "Unknown command\n");
     }
     ++m_restarts;
@@ -160,8 +162,11 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
         frame.insert(QStringLiteral("error"), why);
         event.insert(QStringLiteral("error"), why);
         m_log->add(QStringLiteral("frame"), frame);
+        m_log->protocolError(m_config->id, why, {{QStringLiteral("text"), text}});
         return HttpResponse::text(400, "Unknown command\n");
     };
+    // The controller reads its hexadecimal in lower case only.
+    const auto lowerCase = [](const QString &hex) { return hex == hex.toLower(); };
     QString command;
     int argument = -1;
 
@@ -172,6 +177,8 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
     if (const auto m = rail.match(text); m.hasMatch()) {
         const QByteArray bytes = QByteArray::fromHex(m.captured(1).toLatin1());
         frame.insert(QStringLiteral("hex"), QString::fromLatin1(bytes.toHex(' ').toUpper()));
+        if (!lowerCase(m.captured(1)))
+            return refuse(QStringLiteral("upper-case hexadecimal"));
         if (!bytes.startsWith(QByteArray("\xFF\x01\x02\xFF", 4))
             || !bytes.endsWith(QByteArray("\x04\x03", 2)))
             return refuse(QStringLiteral("not a rail frame"));
@@ -192,6 +199,8 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
         const QByteArray bytes = QByteArray::fromHex(m.captured(2).toLatin1());
         frame.insert(QStringLiteral("hex"), QString::fromLatin1(bytes.toHex(' ').toUpper()));
         frame.insert(QStringLiteral("baud"), m.captured(1));
+        if (!lowerCase(m.captured(2)))
+            return refuse(QStringLiteral("upper-case hexadecimal"));
         if (quint8(bytes.at(0)) != 0xFF)
             return refuse(QStringLiteral("serial frame without FF"));
         // The controller passes frames on as they are; the head takes them without the sum.
@@ -200,15 +209,19 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
             return refuse(decoded.error);
         if (decoded.cameraNumber != 1)
             return refuse(QStringLiteral("the head answers at address 01 only"));
+        if (decoded.speed >= 0 && decoded.speed != 0x67)
+            return refuse(QStringLiteral("%1 at speed %2, not 67")
+                              .arg(decoded.command, QString::number(decoded.speed, 16)));
         const bool preset = decoded.command == QLatin1String("goToPreset")
             || decoded.command == QLatin1String("setPreset");
         const QString wanted = preset ? QStringLiteral("9600n81") : QStringLiteral("19200n81");
         if (m.captured(1) != wanted) {
             // The wrong line speed turns the frame into noise for the head.
             frame.insert(QStringLiteral("ok"), false);
-            frame.insert(QStringLiteral("error"),
-                QStringLiteral("%1 needs %2").arg(decoded.command, wanted));
+            const QString why = QStringLiteral("%1 needs %2").arg(decoded.command, wanted);
+            frame.insert(QStringLiteral("error"), why);
             m_log->add(QStringLiteral("frame"), frame);
+            m_log->protocolError(m_config->id, why, {{QStringLiteral("text"), text}});
             return HttpResponse::text(200, "OK\n");
         }
         command = decoded.command;
@@ -217,18 +230,15 @@ HttpResponse PardexController::decodeAndApply(const QByteArray &body, QJsonObjec
             quint8(bytes.at(6))
                 == quint8(bytes.at(1) + bytes.at(2) + bytes.at(3) + bytes.at(4) + bytes.at(5)));
     } else if (const auto m = output.match(text); m.hasMatch()) {
+        // The light is output 0, driven at level 0 or 1; the controller knows no other text.
+        if (m.captured(1) != QLatin1String("0")
+            || (m.captured(2) != QLatin1String("0") && m.captured(2) != QLatin1String("1")))
+            return refuse(QStringLiteral("unknown output or level"));
         const int number = m.captured(1).toInt();
         const int level = m.captured(2).toInt();
         m_outputs[number] = level;
         frame.insert(QStringLiteral("output"), number);
         frame.insert(QStringLiteral("level"), level);
-        if (number != 0) {
-            frame.insert(QStringLiteral("ok"), true);
-            frame.insert(QStringLiteral("ignored"),
-                QStringLiteral("nothing wired to output %1").arg(number));
-            m_log->add(QStringLiteral("frame"), frame);
-            return HttpResponse::text(200, "OK\n");
-        }
         // The light's relay is active low.
         command = level == 0 ? QStringLiteral("lightOn") : QStringLiteral("lightOff");
     } else {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <gst/gst.h>
@@ -50,6 +51,7 @@ struct RtspService::Private
         QString serverId;
         QString login;
         QString password;
+        StreamServer stream;
     };
     std::vector<Server *> servers;
 
@@ -88,6 +90,7 @@ struct FactoryInfo
     QString serverId;
     bool pardex = false;
     QMap<int, QString> titles;
+    bool multiCamera = false;
 };
 
 struct SimMediaFactory
@@ -106,11 +109,12 @@ G_DEFINE_TYPE(SimMediaFactory, sim_media_factory, GST_TYPE_RTSP_MEDIA_FACTORY)
 
 int cameraOfUrl(const FactoryInfo *info, const GstRTSPUrl *url)
 {
+    // A P7304 serves no camera for an address that does not name one.
     if (info->pardex || !url->query)
-        return 1;
+        return info->multiCamera ? -1 : 1;
     const QUrlQuery query(QString::fromUtf8(url->query));
     if (!query.hasQueryItem(QStringLiteral("camera")))
-        return 1;
+        return info->multiCamera ? -1 : 1;
     bool ok = false;
     const int camera = query.queryItemValue(QStringLiteral("camera")).toInt(&ok);
     return ok ? camera : -1;
@@ -242,8 +246,15 @@ GstRTSPStatusCode onPreDescribe(GstRTSPClient *, GstRTSPContext *ctx, gpointer d
     auto *server = static_cast<RtspService::Private::Server *>(data);
     RtspService::Private *d = static_cast<RtspService::Private *>(
         g_object_get_data(G_OBJECT(server->server), "orvanto-d"));
-    d->post(describeRequest(server, ctx, "describe"));
-    return GST_RTSP_STS_OK;
+    QJsonObject event = describeRequest(server, ctx, "describe");
+    const QString refusal = ctx->uri
+        ? RtspService::refusalOf(server->stream, QString::fromUtf8(ctx->uri->abspath),
+            QString::fromUtf8(ctx->uri->query ? ctx->uri->query : ""))
+        : QString();
+    if (!refusal.isEmpty())
+        event.insert(QStringLiteral("protocolError"), refusal);
+    d->post(event);
+    return refusal.isEmpty() ? GST_RTSP_STS_OK : GST_RTSP_STS_NOT_FOUND;
 }
 
 GstRTSPStatusCode onPrePlay(GstRTSPClient *, GstRTSPContext *ctx, gpointer data)
@@ -456,6 +467,51 @@ bool RtspService::start(QString *error)
     return true;
 }
 
+QString RtspService::refusalOf(
+    const StreamServer &server, const QString &path, const QString &query)
+{
+    if (server.pardex) {
+        if (path != QLatin1String("/ch1-s1") && path != QLatin1String("/ch1-s2"))
+            return QStringLiteral("no Pardex stream at %1").arg(path);
+        if (!query.isEmpty())
+            return QStringLiteral("a Pardex stream takes no query");
+        return {};
+    }
+    if (path != QLatin1String("/axis-media/media.amp"))
+        return QStringLiteral("no stream at %1").arg(path);
+    // The qualities each camera offers, by its table; a P7304 adds the camera last.
+    static const QStringList standard{
+        QStringLiteral("videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1"),
+        QStringLiteral("videocodec=h264&resolution=CIF&compression=50&fps=25&audio=1"),
+        QStringLiteral("videocodec=h264&resolution=4CIF&compression=50&fps=12&audio=1"),
+        QStringLiteral("videocodec=h264&resolution=4CIF&compression=30&fps=25&audio=1"),
+    };
+    static const QStringList hd{
+        QStringLiteral("videocodec=h264&resolution=CIF&compression=30&fps=12&audio=1"),
+        QStringLiteral("videocodec=h264&resolution=4CIF&compression=50&fps=12&audio=1"),
+        QStringLiteral("videocodec=h264&resolution=1280x720&compression=30&fps=25&audio=1"),
+        QStringLiteral("videocodec=h264&resolution=1920x1080&compression=30&fps=25&audio=1"),
+    };
+    QString quality = query;
+    int camera = 1;
+    static const QRegularExpression cameraSuffix(QStringLiteral("&camera=([1-4])$"));
+    if (const auto m = cameraSuffix.match(query); m.hasMatch()) {
+        if (!server.multiCamera)
+            return QStringLiteral("a single-camera server takes no camera in the address");
+        camera = m.captured(1).toInt();
+        quality = query.left(m.capturedStart());
+    } else if (server.multiCamera) {
+        return QStringLiteral("a P7304 address without &camera=");
+    }
+    if (!server.titles.contains(camera))
+        return QStringLiteral("no camera %1 on this server").arg(camera);
+    const bool isHd = server.hd.value(camera);
+    if (!(isHd ? hd : standard).contains(quality))
+        return QStringLiteral("%1 is not a quality of the %2 table")
+            .arg(quality, isHd ? QStringLiteral("HD") : QStringLiteral("standard"));
+    return {};
+}
+
 bool RtspService::addServer(StreamServer &stream, QString *error)
 {
     GstRTSPMountPoints *mounts = gst_rtsp_mount_points_new();
@@ -463,7 +519,8 @@ bool RtspService::addServer(StreamServer &stream, QString *error)
         ? QStringList{QStringLiteral("/ch1-s1"), QStringLiteral("/ch1-s2")}
         : QStringList{QStringLiteral("/axis-media/media.amp")};
     for (const QString &path : paths) {
-        auto *info = new FactoryInfo{d.get(), stream.serverId, stream.pardex, stream.titles};
+        auto *info = new FactoryInfo{
+            d.get(), stream.serverId, stream.pardex, stream.titles, stream.multiCamera};
         gst_rtsp_mount_points_add_factory(mounts, path.toUtf8().constData(), newFactory(info));
     }
     GstRTSPAuth *auth = gst_rtsp_auth_new();
@@ -489,6 +546,7 @@ bool RtspService::addServer(StreamServer &stream, QString *error)
             s->serverId = stream.serverId;
             s->login = stream.login;
             s->password = stream.password;
+            s->stream = stream;
             g_object_set_data(G_OBJECT(s->server), "orvanto-d", d.get());
             gst_rtsp_server_set_address(s->server, address.toString().toUtf8().constData());
             gst_rtsp_server_set_service(s->server, QByteArray::number(port).constData());

@@ -24,6 +24,8 @@ public:
         QString login;
         QString password;
         QMap<int, QString> titles; // by camera number
+        QMap<int, bool> hd; // whether the camera streams with the HD table, by camera number
+        bool multiCamera = false; // a P7304: the address names the camera
         QList<QHostAddress> addresses;
         quint16 port = 0; // 0: ephemeral; set to the bound port
     };
@@ -35,6 +37,9 @@ public:
     bool addServer(StreamServer &stream, QString *error);
     void setOverlayText(const QString &serverId, int cameraNumber, const QString &text);
     void setStalled(const QString &serverId, bool stalled);
+
+    /// Why an Axis server would refuse to describe that stream address, or "" when it serves it.
+    static QString refusalOf(const StreamServer &server, const QString &path, const QString &query);
 
     struct Private; // shared with the GStreamer callbacks
 

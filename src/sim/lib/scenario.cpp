@@ -18,7 +18,7 @@ namespace {
 
 void Scenario::validate() const
 {
-    QSet<QString> serverIds, titles, logins, cookies;
+    QSet<QString> serverIds, logins, cookies;
     for (const AccountConfig &a : accounts) {
         if (logins.contains(a.login) || (!a.email.isEmpty() && logins.contains(a.email)))
             fail(a.login, QStringLiteral("the login is used by two accounts"));
@@ -34,9 +34,6 @@ void Scenario::validate() const
             serverIds.insert(s.id);
         }
         for (const CameraConfig &c : a.cameras) {
-            if (titles.contains(c.title))
-                fail(c.title, QStringLiteral("camera titles must be unique"));
-            titles.insert(c.title);
             const auto server = std::find_if(a.servers.begin(), a.servers.end(),
                 [&](const ServerConfig &s) { return s.id == c.serverId; });
             if (server == a.servers.end())

@@ -85,6 +85,7 @@ struct Scenario
     const AccountConfig *account(const QString &login) const;
     const ServerConfig *server(const QString &id) const;
     ServerConfig *server(const QString &id);
+    /// The first camera of that title (two cameras of a site may share one).
     const CameraConfig *camera(const QString &title) const;
     const AccountConfig *accountOfServer(const QString &serverId) const;
     QList<const CameraConfig *> camerasOfServer(const QString &serverId) const;

@@ -10,6 +10,7 @@
 #include "support_site.h"
 
 #include "loopback_ports.h"
+#include "model_commands.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -124,8 +125,14 @@ bool Simulator::startServers(QString *error)
     }
     if (m_rtspEnabled) {
         m_rtsp = std::make_unique<RtspService>();
-        connect(m_rtsp.get(), &RtspService::event, this,
-            [this](const QJsonObject &e) { m_log->add(QStringLiteral("rtsp"), e); });
+        connect(m_rtsp.get(), &RtspService::event, this, [this](const QJsonObject &e) {
+            m_log->add(QStringLiteral("rtsp"), e);
+            if (e.contains(QStringLiteral("protocolError")))
+                m_log->protocolError(e.value(QStringLiteral("server")).toString(),
+                    e.value(QStringLiteral("protocolError")).toString(),
+                    {{QStringLiteral("path"), e.value(QStringLiteral("path"))},
+                        {QStringLiteral("query"), e.value(QStringLiteral("query"))}});
+        });
         if (!m_rtsp->start(error))
             return false;
     }
@@ -147,8 +154,11 @@ bool Simulator::startServers(QString *error)
             stream.pardex = !server.isAxis();
             stream.login = server.isAxis() ? account.cameraLogin : m_scenario.pardexLogin;
             stream.password = server.isAxis() ? account.cameraPassword : m_scenario.pardexPassword;
-            for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id))
+            for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id)) {
                 stream.titles.insert(camera->cameraNumber, camera->title);
+                stream.hd.insert(camera->cameraNumber, models::isHd(camera->type));
+            }
+            stream.multiCamera = server.productNumber == QLatin1String("P7304");
             stream.addresses = addresses;
             stream.port = server.rtspPort;
             QString err;

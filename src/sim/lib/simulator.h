@@ -68,7 +68,8 @@ public:
     Fault serverFault(const QString &serverId) const;
     void clearFaults();
 
-    /// The simulated camera behind a server, by server and camera number, or by title.
+    /// The simulated camera behind a server, by server and camera number, or by title (the first
+    /// of that title).
     std::optional<CameraSimState> cameraState(const QString &serverId, int cameraNumber) const;
     std::optional<CameraSimState> cameraState(const QString &title) const;
     /// The output of a server's I/O port n (counted from 0).

@@ -223,6 +223,13 @@ HttpResponse SupportSite::signIn(const HttpRequest &request, QJsonObject &event)
         outcome(QStringLiteral("notPost"));
         return refusal(405, QStringLiteral("method"), QStringLiteral("POST only"));
     }
+    // The shop's sign-in form lives on its account page; the endpoint answers there only.
+    if (request.queryItem(QStringLiteral("page_id")) != QLatin1String("9")) {
+        outcome(QStringLiteral("notOnTheAccountPage"));
+        m_log->protocolError(
+            QStringLiteral("support"), QStringLiteral("sign-in without page_id=9"));
+        return refusal(404, QStringLiteral("not_found"), QStringLiteral("No such page"));
+    }
     QList<QPair<QString, QByteArray>> fields;
     if (!parseMultipartForm(request.header("Content-Type"), request.body, &fields)) {
         outcome(QStringLiteral("notMultipart"));
