@@ -134,6 +134,9 @@ RoutePage {
         }
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // A width of its own: the Material button box's width otherwise loops through the
+        // dialog's implicit width.
+        width: 420
         modal: true
         title: "Préréglage " + (index + 1)
         standardButtons: Dialog.Cancel | Dialog.Save
