@@ -144,7 +144,8 @@ ParseResult parseRequest(QByteArray &buffer, HttpRequest &request)
                 = buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
             if (!ok || size < 0)
                 return ParseResult::Malformed;
-            if (body.size() + size > kMaxBodyBytes)
+            // Compared without a sum: a size near the largest number would wrap it around.
+            if (size > kMaxBodyBytes - body.size())
                 return ParseResult::TooLarge;
             if (buffer.size() < lineEnd + 2 + size + 2)
                 return ParseResult::Incomplete;
