@@ -5,6 +5,8 @@ set -euo pipefail
 PACKAGES=(
     # build
     cmake ninja-build ccache g++ pkg-config git clang-format
+    # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
+    clang libclang-rt-14-dev
     # Qt 6.4
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-l10n-tools libqt6svg6

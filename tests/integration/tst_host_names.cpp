@@ -119,6 +119,8 @@ private Q_SLOTS:
             << (QString(60, QLatin1Char('a')) + QLatin1Char('.')).repeated(5)
                 + QStringLiteral("invalid")
             << refused << false;
+        QTest::newRow("a label QUrl cannot encode, which it would drop")
+            << QStringLiteral("ve.n.ln.n.n.n\uFFFD\uFFFD.n.e") << refused << false;
         QTest::newRow("empty") << QString() << refused << false;
     }
 

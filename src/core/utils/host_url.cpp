@@ -41,7 +41,10 @@ std::optional<QString> normalisedHost(const QString &host)
         return std::nullopt;
     if (!QHostAddress(normalised).isNull())
         return normalised;
-    if (!isHostName(QString::fromLatin1(QUrl::toAce(normalised))))
+    // QUrl drops a label it cannot encode and keeps the rest, which names another host: the name
+    // given must be the name used.
+    const QByteArray ace = QUrl::toAce(normalised);
+    if (QUrl::toAce(host).toLower() != ace.toLower() || !isHostName(QString::fromLatin1(ace)))
         return std::nullopt;
     return normalised;
 }

@@ -107,6 +107,78 @@ QString htmlEscaped(const QString &text)
     return text.toHtmlEscaped();
 }
 
+ParseResult parseRequest(QByteArray &buffer, HttpRequest &request)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return buffer.size() > kMaxHeaderBytes ? ParseResult::TooLarge : ParseResult::Incomplete;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
+        return ParseResult::Malformed;
+    request.method = requestLine[0];
+    request.target = requestLine[1];
+    if (!request.target.startsWith('/'))
+        return ParseResult::Malformed;
+    const qsizetype q = request.target.indexOf('?');
+    request.hasQuery = q >= 0;
+    request.query = q >= 0 ? request.target.mid(q + 1) : QByteArray();
+    request.path = QUrl::fromPercentEncoding(q >= 0 ? request.target.left(q) : request.target);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return ParseResult::Malformed;
+        request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    qsizetype bodyStart = headerEnd + 4;
+    if (request.header("Transfer-Encoding").toLower().contains("chunked")) {
+        QByteArray body;
+        qsizetype at = bodyStart;
+        for (;;) {
+            const qsizetype lineEnd = buffer.indexOf("\r\n", at);
+            if (lineEnd < 0)
+                return ParseResult::Incomplete;
+            bool ok = false;
+            const qsizetype size
+                = buffer.mid(at, lineEnd - at).split(';').first().trimmed().toLongLong(&ok, 16);
+            if (!ok || size < 0)
+                return ParseResult::Malformed;
+            // Compared without a sum: a size near the largest number would wrap it around.
+            if (size > kMaxBodyBytes - body.size())
+                return ParseResult::TooLarge;
+            if (buffer.size() < lineEnd + 2 + size + 2)
+                return ParseResult::Incomplete;
+            if (size == 0) {
+                const qsizetype trailerEnd = buffer.indexOf("\r\n", lineEnd + 2);
+                if (trailerEnd < 0)
+                    return ParseResult::Incomplete;
+                at = trailerEnd + 2;
+                break;
+            }
+            body += buffer.mid(lineEnd + 2, size);
+            at = lineEnd + 2 + size + 2;
+        }
+        request.body = body;
+        buffer.remove(0, at);
+        return ParseResult::Complete;
+    }
+    qsizetype length = 0;
+    if (request.hasHeader("Content-Length")) {
+        bool ok = false;
+        length = request.header("Content-Length").toLongLong(&ok);
+        if (!ok || length < 0)
+            return ParseResult::Malformed;
+        if (length > kMaxBodyBytes)
+            return ParseResult::TooLarge;
+    }
+    if (buffer.size() < bodyStart + length)
+        return ParseResult::Incomplete;
+    request.body = buffer.mid(bodyStart, length);
+    buffer.remove(0, bodyStart + length);
+    return ParseResult::Complete;
+}
+
 } // namespace sim
 
 namespace sim {

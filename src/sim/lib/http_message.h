@@ -43,6 +43,16 @@ struct HttpResponse
     static HttpResponse html(int status, const QString &title, const QString &bodyHtml);
 };
 
+/// Limits of one request: its head, and its body however it is framed.
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+constexpr qsizetype kMaxBodyBytes = 4 * 1024 * 1024;
+
+enum class ParseResult { Incomplete, Complete, Malformed, TooLarge };
+
+/// Reads one request from the start of `buffer` (a body by Content-Length or chunked). When
+/// Complete, `request` holds it and its bytes leave the buffer; otherwise the buffer is kept.
+ParseResult parseRequest(QByteArray &buffer, HttpRequest &request);
+
 QByteArray reasonPhrase(int status);
 QString htmlEscaped(const QString &text);
 

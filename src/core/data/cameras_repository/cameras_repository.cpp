@@ -200,7 +200,12 @@ QCoro::Task<CameraList> CamerasRepository::fetchFreshCameras(QUrl url, QString c
 
 QCoro::Task<CameraList> CamerasRepository::offlineCameras(KeyValueStore &store)
 {
-    const QString text = (co_await store.read(kCamerasKey)).value_or(QStringLiteral("[]"));
+    co_return camerasFromOfflineCopy(
+        (co_await store.read(kCamerasKey)).value_or(QStringLiteral("[]")));
+}
+
+CameraList CamerasRepository::camerasFromOfflineCopy(const QString &text)
+{
     const auto copy = json::parse(text);
     if (!copy.is_array())
         throw FormatError(QStringLiteral("The offline copy of the cameras is not a JSON array"));
@@ -212,7 +217,7 @@ QCoro::Task<CameraList> CamerasRepository::offlineCameras(KeyValueStore &store)
                 QStringLiteral("The offline copy holds a camera that is not an object"));
         cameras.push_back(CameraFactory::createCamera(Camera::fromJson(element)));
     }
-    co_return cameras;
+    return cameras;
 }
 
 CameraList CamerasRepository::camerasFromAnswer(const QByteArray &body)

@@ -44,6 +44,9 @@ public:
     /// The cameras of a configuration answer's body ("data"."camerasConfig" as XML). Throws on any
     /// fault of the answer.
     static CameraList camerasFromAnswer(const QByteArray &body);
+    /// The cameras of the offline copy's text (a JSON array of camera records). Throws on any
+    /// fault of the copy.
+    static CameraList camerasFromOfflineCopy(const QString &text);
     /// The cameras of a configuration XML document: every "item" at any depth, in document order.
     static CameraList camerasFromXml(const QString &xml);
 

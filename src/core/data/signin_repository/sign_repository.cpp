@@ -72,7 +72,12 @@ QCoro::Task<QString> SignRepository::getHelpdeskLoginFormNonce()
         endpoint(QStringLiteral("api-orvantoplus=get-wc-login-form-nonce")));
     if (response.status != 200)
         throw LoginException();
-    const auto body = json::parse(response.body);
+    co_return nonceFromAnswer(response.body);
+}
+
+QString SignRepository::nonceFromAnswer(const QByteArray &answer)
+{
+    const auto body = json::parse(answer);
     if (!body.is_object())
         throw FormatError(QStringLiteral("The nonce answer is not a JSON object"));
     const auto success = body.find("success");
@@ -88,7 +93,7 @@ QCoro::Task<QString> SignRepository::getHelpdeskLoginFormNonce()
         throw LoginException();
     if (!nonce->is_string())
         throw FormatError(QStringLiteral("The nonce is not a text"));
-    co_return QString::fromStdString(nonce->get<std::string>());
+    return QString::fromStdString(nonce->get<std::string>());
 }
 
 QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(
@@ -105,8 +110,13 @@ QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(
         endpoint(QStringLiteral("page_id=9&api-orvantoplus=login")), form);
     if (response.status != 200)
         throw LoginException();
+    co_return signedInFromAnswer(response.body, login);
+}
 
-    const auto body = json::parse(response.body);
+SignRepository::SignedIn SignRepository::signedInFromAnswer(
+    const QByteArray &answer, const QString &login)
+{
+    const auto body = json::parse(answer);
     if (!json::requireBool(body, "success"))
         throw LoginException();
     const auto &data = json::require(body, "data");
@@ -116,7 +126,7 @@ QCoro::Task<SignRepository::SignedIn> SignRepository::handleHelpdeskLogin(
         Credentials{stringAt(cameras, "login"), stringAt(cameras, "password")},
         HelpdeskCredentials{cookieOf(cookie), stringAt(data, "customerId"), login},
     };
-    co_return records;
+    return records;
 }
 
 QCoro::Task<> SignRepository::storeCredentials(SignedIn records)

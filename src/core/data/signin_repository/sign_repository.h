@@ -37,13 +37,19 @@ public:
     /// Removes every entry of the store.
     QCoro::Task<> clearUserConnection();
 
-private:
+    /// The two records a successful sign-in returns.
     struct SignedIn
     {
         Credentials credentials;
         HelpdeskCredentials helpdeskCredentials;
     };
+    /// The nonce of the nonce answer's body. Throws LoginException when the site says no,
+    /// FormatError when the body is malformed.
+    static QString nonceFromAnswer(const QByteArray &body);
+    /// The records of the sign-in answer's body for `login`. Throws as `login` does.
+    static SignedIn signedInFromAnswer(const QByteArray &body, const QString &login);
 
+private:
     QUrl endpoint(const QString &query) const;
     QCoro::Task<SignedIn> handleHelpdeskLogin(QString login, QString password);
     QCoro::Task<> storeCredentials(SignedIn records);

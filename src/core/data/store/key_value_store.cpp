@@ -132,26 +132,38 @@ void KeyValueStore::load()
         setAside(file.errorString());
         return;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QByteArray content = file.readAll();
     file.close();
-    if (document.isNull() || !document.isObject()) {
-        setAside(
-            document.isNull() ? parseError.errorString() : QStringLiteral("not a JSON object"));
+    QString error;
+    std::optional<QMap<QString, QString>> values = entriesOfFile(content, &error);
+    if (!values) {
+        setAside(error);
         return;
+    }
+    m_values = std::move(*values);
+}
+
+std::optional<QMap<QString, QString>> KeyValueStore::entriesOfFile(
+    const QByteArray &content, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(content, &parseError);
+    if (document.isNull() || !document.isObject()) {
+        *error = document.isNull() ? parseError.errorString() : QStringLiteral("not a JSON object");
+        return std::nullopt;
     }
     QMap<QString, QString> values;
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (!it.value().isString()) {
-            setAside(QStringLiteral("the value of an entry is not a text"));
-            return;
+            *error = QStringLiteral("the value of an entry is not a text");
+            return std::nullopt;
         }
         // Secrets never come from the file, even one written by hand.
         if (!isSecretKey(it.key()))
             values.insert(it.key(), it.value().toString());
     }
-    m_values = std::move(values);
+    return values;
 }
 
 void KeyValueStore::change(const std::function<void(QMap<QString, QString> &)> &edit, bool always)

@@ -43,6 +43,11 @@ public:
     /// Whether the entry lives in the vault.
     static bool isSecretKey(const QString &key);
 
+    /// The plain entries of a store file's content, without the secret keys; no value, with
+    /// `error` set, when the content is not a JSON object of texts.
+    static std::optional<QMap<QString, QString>> entriesOfFile(
+        const QByteArray &content, QString *error);
+
     const QString &filePath() const { return m_filePath; }
     const SecretStore &secrets() const { return m_secrets; }
 

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan (or
+# $ORVANTO_ASAN_BUILD_DIR) and runs them in a test session. Any sanitizer report fails its test.
+# Extra arguments go to ctest, e.g. `scripts/sanitize.sh -R tst_router`.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+BUILD="${ORVANTO_ASAN_BUILD_DIR:-build-asan}"
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="-O1 $SANITIZE" -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" >/dev/null
+cmake --build "$BUILD"
+
+SUPP="$PWD/tests/sanitize"
+# Reports inside libraries we do not build (Qt, libmpv, GStreamer, fontconfig...) are suppressed by
+# the files named here; each entry there says why.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:strict_init_order=1:halt_on_error=1:suppressions=$SUPP/asan.supp"
+export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
+mkdir -p "$BUILD/test-output"
+export ORVANTO_TEST_OUTPUT="$PWD/$BUILD/test-output"
+bash scripts/with-test-session.sh ctest --test-dir "$BUILD" --output-on-failure --timeout 900 "$@"
