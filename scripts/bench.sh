@@ -24,8 +24,9 @@ else
     done
 fi
 
-bash scripts/build.sh --target "${names[@]}" >/dev/null
 mkdir -p "$LOGS"
+bash scripts/build.sh --target "${names[@]}" >"$LOGS/build.log" 2>&1 \
+    || { tail -n 40 "$LOGS/build.log" >&2; exit 1; }
 
 results="$LOGS/results.txt"
 : >"$results"

@@ -148,7 +148,7 @@ Row measureSize(const QByteArray &body, int count, int runs)
 int runInterleaved()
 {
     const int sizes[] = {1000, 10000, 100000};
-    const int runs[] = {41, 11, 5};
+    const int runs[] = {41, 11, 3};
     std::vector<QByteArray> bodies;
     for (const int size : sizes)
         bodies.push_back(answer(document(size)));
@@ -156,9 +156,8 @@ int runInterleaved()
     for (const bool steady : {false, true}) {
         if (steady) {
             // Keep the freed memory in the process: no first-touch faults between runs.
-            mallopt(M_MMAP_THRESHOLD, 1 << 30);
+            mallopt(M_MMAP_MAX, 0);
             mallopt(M_TRIM_THRESHOLD, 1 << 30);
-            mallopt(M_TOP_PAD, 1 << 30);
             for (std::size_t i = 0; i < bodies.size(); ++i)
                 measureSize(bodies[i], sizes[i], 1);
         }

@@ -263,13 +263,19 @@ private:
         request.setRawHeader(header, value);
         request.setTransferTimeout(kTimeoutMs);
         QNetworkReply *reply = m_manager.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->isOpen())
-                reply->readAll();
-            reply->deleteLater();
-            done(status >= 200 && status <= 299);
-        });
+        // Once only: under load a timed-out reply can report "finished" twice, and a second
+        // call would end a check that a finished round no longer counts.
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [reply, done] {
+                const int status
+                    = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (reply->isOpen())
+                    reply->readAll();
+                reply->deleteLater();
+                done(status >= 200 && status <= 299);
+            },
+            Qt::SingleShotConnection);
     }
 
     QNetworkAccessManager m_manager;
