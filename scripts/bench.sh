@@ -9,11 +9,19 @@
 # Values never hold ';'. A new benchmark that prints such lines lands in the table by itself.
 #
 # Usage: scripts/bench.sh [NAME...]   (default: every benchmark; NAME as in bench_startup)
+#        scripts/bench.sh --table      (the table of the last run again, nothing run)
 # Each benchmark's whole output is kept in $BENCH_LOG_DIR (default build/bench-logs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${ORVANTO_BUILD_DIR:-build}"
 LOGS="${BENCH_LOG_DIR:-$BUILD/bench-logs}"
+
+results="$LOGS/results.txt"
+table_only=false
+if [ "${1:-}" = --table ]; then
+    table_only=true
+    shift
+fi
 
 if [ "$#" -gt 0 ]; then
     names=("$@")
@@ -24,11 +32,11 @@ else
     done
 fi
 
+if ! $table_only; then
 mkdir -p "$LOGS"
 bash scripts/build.sh --target "${names[@]}" >"$LOGS/build.log" 2>&1 \
     || { tail -n 40 "$LOGS/build.log" >&2; exit 1; }
 
-results="$LOGS/results.txt"
 : >"$results"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; $(date -u '+%F %H:%M UTC')"
 for name in "${names[@]}"; do
@@ -49,6 +57,7 @@ for name in "${names[@]}"; do
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
+fi
 
 awk '
 function field(line, key,    parts, i, kv) {

@@ -254,7 +254,7 @@ int run(int openings)
     std::printf("median   %11.1f  %39.1f  %25.1f   ratio %.2f (goal at most 1.10)\n", ourMedian,
         median(beforeLoad), floorMedian, floorMedian > 0 ? ourMedian / floorMedian : 0.0);
     printResult("Time to first video frame (median)", ourMedian, floorMedian, "ms", "ratio<=1.10",
-        std::to_string(ours.size()) + " openings each played; floor mpv --profile=low-latency");
+        std::to_string(ours.size()) + " openings each played, floor mpv --profile=low-latency");
 
     // Hold cadence with the picture playing.
     constexpr int kHoldSeconds = 15;

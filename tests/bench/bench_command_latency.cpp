@@ -162,7 +162,7 @@ int main(int argc, char **argv)
     std::printf("  ratio             median %8.2f  p99 %8.2f\n", ours.median / base.median,
         ours.p99 / base.p99);
     const std::string note = std::to_string(client.size()) + " and " + std::to_string(floor.size())
-        + " frames decoded; floor a bare QTcpSocket";
+        + " frames decoded, floor a bare QTcpSocket";
     printResult("Command latency (median)", ours.median, base.median, "us", "-", note);
     printResult("Command latency (p99)", ours.p99, base.p99, "us", "-", note);
     return 0;

@@ -144,7 +144,7 @@ void result(const std::string &what, const Footprint &ours, const Footprint &flo
 {
     char note[200];
     std::snprintf(note, sizeof note,
-        "ours without Chromium's share; total %.1f MB with Chromium %.1f MB in %d processes",
+        "ours without Chromium's share, total %.1f MB with Chromium %.1f MB in %d processes",
         ours.totalMb, ours.chromiumMb, ours.webProcesses);
     printResult("Memory (PSS) " + what, ours.totalMb - ours.chromiumMb, floor.totalMb, "MB",
         "ratio<=1.30", note);

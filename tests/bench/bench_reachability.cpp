@@ -579,9 +579,9 @@ int run(const Options &options)
         for (const RoundFigures &r : floorRounds)
             floorOk += r.localOk;
         const std::string what = std::to_string(cameras.size()) + " cameras";
-        const std::string note = std::to_string(ours.size()) + " rounds; ours "
+        const std::string note = std::to_string(ours.size()) + " rounds, ours "
             + std::to_string(local) + " local and " + std::to_string(remote)
-            + " remote successes; floor " + std::to_string(floorOk) + " both-answered checks";
+            + " remote successes, floor " + std::to_string(floorOk) + " both-answered checks";
         printResult("Reachability " + what + ": longest own-work stall (median round)",
             medianOf(ours, &RoundFigures::cpuStallMs),
             medianOf(floorRounds, &RoundFigures::cpuStallMs), "ms CPU", "ours<=16", note);

@@ -11,11 +11,16 @@
 inline void printResult(const std::string &figure, double ours, double floor,
     const std::string &unit, const std::string &goal, const std::string &note = {})
 {
+    const auto clean = [](std::string text) {
+        for (char &c : text)
+            c = c == ';' ? ',' : c;
+        return text;
+    };
     char floorText[32] = "-";
     if (floor >= 0)
         std::snprintf(floorText, sizeof floorText, "%.6g", floor);
     std::printf("RESULT figure=%s; ours=%.6g; floor=%s; unit=%s; goal=%s; note=%s\n",
-        figure.c_str(), ours, floorText, unit.c_str(), goal.c_str(),
-        note.empty() ? "-" : note.c_str());
+        clean(figure).c_str(), ours, floorText, clean(unit).c_str(), clean(goal).c_str(),
+        note.empty() ? "-" : clean(note).c_str());
     std::fflush(stdout);
 }

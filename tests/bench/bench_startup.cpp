@@ -157,7 +157,7 @@ int main(int argc, char **argv)
     std::printf("ratio %.2f (goal at most 1.10), CPU ratio %.2f; load average %.1f to %.1f\n",
         ourMedian / floorMedian, median(oursCpu) / median(floorCpu), load0, load1);
     char note[160];
-    std::snprintf(note, sizeof note, "%d starts each reached a first frame; load %.1f-%.1f", runs,
+    std::snprintf(note, sizeof note, "%d starts each reached a first frame, load %.1f-%.1f", runs,
         load0, load1);
     printResult("Start-up to the welcome screen's first frame (median)", ourMedian, floorMedian,
         "ms", "ratio<=1.10", note);
