@@ -7,6 +7,8 @@
 #   RESULT figure=<words>; ours=<number>; floor=<number or ->; unit=<unit>; goal=<goal>; note=<words>
 # goal is "ratio<=X" (ours / floor at most X), "ours<=X" (an absolute bound) or "-" (no goal).
 # Values never hold ';'. A new benchmark that prints such lines lands in the table by itself.
+# The space-separated form is read too: RESULT figure="<words>" ours=N floor=N unit=U goal=X,
+# where a bare number X means ratio<=X.
 #
 # Usage: scripts/bench.sh [NAME...]   (default: every benchmark; NAME as in bench_startup)
 #        scripts/bench.sh --table      (the table of the last run again, nothing run)
@@ -60,7 +62,7 @@ echo
 fi
 
 awk '
-function field(line, key,    parts, i, kv) {
+function field(line, key,    parts, i, n) {
     n = split(substr(line, 8), parts, /; /)
     for (i = 1; i <= n; i++) {
         if (index(parts[i], key "=") == 1)
@@ -68,13 +70,32 @@ function field(line, key,    parts, i, kv) {
     }
     return "-"
 }
+# Also read the space-separated form, key="words" or key=value, and turn it into the one above.
+function normalise(line,    rest, out, m, value) {
+    if (index(line, "; ") > 0)
+        return line
+    rest = substr(line, 8)
+    out = "RESULT "
+    while (match(rest, /^[ ]*[a-z]+=("[^"]*"|[^ ]*)/)) {
+        m = substr(rest, RSTART, RLENGTH)
+        sub(/^[ ]*/, "", m)
+        value = substr(m, index(m, "=") + 1)
+        gsub(/"/, "", value)
+        out = out (out == "RESULT " ? "" : "; ") substr(m, 1, index(m, "=")) value
+        rest = substr(rest, RSTART + RLENGTH)
+    }
+    return out
+}
 {
+    $0 = normalise($0)
     figure = field($0, "figure"); ours = field($0, "ours"); floor = field($0, "floor")
     unit = field($0, "unit"); goal = field($0, "goal"); note = field($0, "note")
     ratio = "-"
     if (ours != "-" && floor != "-" && floor + 0 != 0)
         ratio = sprintf("%.2f", ours / floor)
     verdict = "-"
+    if (goal ~ /^[0-9.]+$/)
+        goal = "ratio<=" goal
     if (goal ~ /^ratio<=/ && ratio != "-")
         verdict = (ratio + 0 <= substr(goal, 8) + 0) ? "met" : "not met"
     else if (goal ~ /^ours<=/ && ours != "-")
