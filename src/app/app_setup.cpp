@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
+#include <QWindow>
 
 namespace {
 const QString kModuleRoot = QStringLiteral(":/qt/qml/Orvanto/");
@@ -27,13 +28,26 @@ MyApp::MyApp(QString initialRoute, Router *router)
 {
 }
 
-bool MyApp::load(QQmlApplicationEngine &engine) const
+bool MyApp::loadFrame(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties({{QStringLiteral("initialRoute"), m_initialRoute}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanto/view/Main.qml")));
-    if (engine.rootObjects().isEmpty())
-        return false;
+    return !engine.rootObjects().isEmpty();
+}
+
+void MyApp::start(QQmlApplicationEngine &engine, bool shown) const
+{
+    QObject *root = engine.rootObjects().constFirst();
+    root->setProperty("initialRoute", m_initialRoute);
     m_router->go(m_initialRoute);
+    if (auto *window = qobject_cast<QWindow *>(root); window && shown)
+        window->show();
+}
+
+bool MyApp::load(QQmlApplicationEngine &engine) const
+{
+    if (!loadFrame(engine))
+        return false;
+    start(engine, true);
     return true;
 }

@@ -13,8 +13,14 @@ class MyApp
 {
 public:
     MyApp(QString initialRoute, Router *router);
-    /// Loads the window into `engine`; false when the QML failed to load.
+    /// Loads the window into `engine`, goes to the initial route and shows it; false when the QML
+    /// failed to load.
     bool load(QQmlApplicationEngine &engine) const;
+    /// The two halves of `load`, for main(): the window's frame, hidden and without a screen,
+    /// can load while the stored sign-in that chooses the initial route is still being read.
+    static bool loadFrame(QQmlApplicationEngine &engine);
+    /// Goes to the initial route in a frame from `loadFrame`, and shows the window if `shown`.
+    void start(QQmlApplicationEngine &engine, bool shown) const;
 
 private:
     QString m_initialRoute;

@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdio>
+#include <future>
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
@@ -51,18 +52,20 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // 2. libmpv: without it there is no video, so no window either.
+    // 2. libmpv: without it there is no video, so no window either. Opening it takes longer than
+    //    anything else before the first frame, so it runs beside steps 4 to 6, and the window is
+    //    shown only once it has succeeded.
+    setMpvLocale();
     QString mpvError;
-    if (!initMpvLibrary(&mpvError)) {
-        std::fprintf(stderr, "orvanto: %s\n", qPrintable(mpvError));
-        return 1;
-    }
+    auto mpvReady
+        = std::async(std::launch::async, [&mpvError] { return initMpvLibrary(&mpvError); });
 
     // 3. The web view environment is created after the window's first frame and never waited for
     //    (it is queued on the window below, once the window exists).
 
-    // 4. The stored sign-in decides the first screen.
-    const bool signedIn = QCoro::waitFor(UserViewModel::checkUserConnection());
+    // 4. The stored sign-in decides the first screen. The vault answers from another process,
+    //    so the window's frame loads (hidden, with no screen yet) while the check is pending.
+    QCoro::Task<bool> signInCheck = UserViewModel::checkUserConnection();
 
     // 5, 6. The application inside its state container.
     StateContainer state;
@@ -72,11 +75,20 @@ int main(int argc, char **argv)
     registerFonts();
 
     QQmlApplicationEngine engine;
-    const MyApp myApp(Router::firstRoute(signedIn), &router);
-    if (!myApp.load(engine))
+    const bool loaded = MyApp::loadFrame(engine);
+    const bool signedIn = QCoro::waitFor(std::move(signInCheck));
+    if (!mpvReady.get()) {
+        std::fprintf(stderr, "orvanto: %s\n", qPrintable(mpvError));
         return 1;
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+    }
+    if (!loaded)
+        return 1;
+    const MyApp myApp(Router::firstRoute(signedIn), &router);
+    myApp.start(engine, false);
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         WebviewEnvironment::initWebviewAfterFirstFrame(window);
+        window->show();
+    }
 
     // Closing the window and SIGINT, SIGTERM or SIGHUP all quit the same way: every open camera
     // view leaves (its movements stop, its camera switches off) and those commands get a few

@@ -12,6 +12,7 @@
 //
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_camera_view [--openings N]
+#include "bench_result.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
@@ -252,6 +253,8 @@ int run(int openings)
     const double floorMedian = median(floors);
     std::printf("median   %11.1f  %39.1f  %25.1f   ratio %.2f (goal at most 1.10)\n", ourMedian,
         median(beforeLoad), floorMedian, floorMedian > 0 ? ourMedian / floorMedian : 0.0);
+    printResult("Time to first video frame (median)", ourMedian, floorMedian, "ms", "ratio<=1.10",
+        std::to_string(ours.size()) + " openings each played, floor mpv --profile=low-latency");
 
     // Hold cadence with the picture playing.
     constexpr int kHoldSeconds = 15;
@@ -298,6 +301,8 @@ int run(int openings)
         *std::max_element(intervals.begin(), intervals.end()));
     std::printf("jitter against 150 ms: p50 %.2f  p95 %.2f  p99 %.2f ms (goal: p95 at most 3)\n",
         percentile(jitter, 50), percentile(jitter, 95), percentile(jitter, 99));
+    printResult("Hold cadence jitter p95, video playing", percentile(jitter, 95), -1, "ms",
+        "ours<=3", std::to_string(times.size()) + " commands received");
 
     runTask(KeyValueStore::instance().removeAll());
     return 0;

@@ -1,5 +1,8 @@
 // Command latency on loopback: from the call of a camera operation to the frame decoded by the
-// simulated Axis server, against the floor of a bare QTcpSocket write of the same bytes.
+// simulated Axis server, against the floor of a bare QTcpSocket write of the same bytes. Both
+// connections stay open; after a warm-up of each, blocks of the two alternate, so both meet the
+// same load on a shared machine.
+#include "bench_result.h"
 #include "support/run_task.h"
 #include "support/test_session.h"
 
@@ -25,7 +28,8 @@
 
 namespace {
 
-constexpr int kCommands = 10000;
+constexpr int kBlock = 1000;
+constexpr int kBlocks = 10; // each side, after one warm-up block
 
 sim::Scenario scenario()
 {
@@ -66,11 +70,10 @@ Figures figures(std::vector<qint64> samples)
     return {at(0.5), at(0.99)};
 }
 
-// Times `send` up to the moment the simulator has decoded one frame, kCommands times.
-std::vector<qint64> measure(sim::Simulator &simulator, const std::function<void()> &send)
+// Times `send` up to the moment the simulator has decoded one frame, kBlock times; appends them.
+void measure(
+    sim::Simulator &simulator, const std::function<void()> &send, std::vector<qint64> &samples)
 {
-    std::vector<qint64> samples;
-    samples.reserve(kCommands);
     QElapsedTimer clock;
     QEventLoop loop;
     bool decoded = false;
@@ -81,18 +84,16 @@ std::vector<qint64> measure(sim::Simulator &simulator, const std::function<void(
                 loop.quit();
             }
         });
-    for (int i = 0; i < kCommands; ++i) {
+    for (int i = 0; i < kBlock; ++i) {
         decoded = false;
         clock.start();
         send();
         if (!decoded)
             loop.exec();
         samples.push_back(clock.nsecsElapsed());
-        if (i % 1000 == 999)
-            simulator.clearEvents();
     }
+    simulator.clearEvents();
     QObject::disconnect(connection);
-    return samples;
 }
 
 } // namespace
@@ -126,11 +127,6 @@ int main(int argc, char **argv)
     runTask(axis->initSocket(server->lanAddress, server->commandPort));
     auto *joystick = camera->as<JoystickCamera>();
 
-    std::vector<QCoro::Task<>> pending;
-    const auto client = measure(simulator, [&] { pending.push_back(joystick->panRight()); });
-    for (auto &task : pending)
-        runTask(std::move(task));
-
     QTcpSocket bare;
     bare.connectToHost(server->lanAddress, server->commandPort);
     if (!bare.waitForConnected(5000)) {
@@ -139,14 +135,35 @@ int main(int argc, char **argv)
     }
     bare.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     const QByteArray panRight = QByteArray::fromHex("ff01000219001c");
-    const auto floor = measure(simulator, [&] { bare.write(panRight); });
+
+    std::vector<QCoro::Task<>> pending;
+    const auto ourCommand = [&] { pending.push_back(joystick->panRight()); };
+    const auto floorCommand = [&] { bare.write(panRight); };
+    std::vector<qint64> client;
+    std::vector<qint64> floor;
+    std::vector<qint64> warmUp;
+    measure(simulator, ourCommand, warmUp);
+    measure(simulator, floorCommand, warmUp);
+    for (int block = 0; block < kBlocks; ++block) {
+        measure(simulator, ourCommand, client);
+        measure(simulator, floorCommand, floor);
+        for (auto &task : pending)
+            runTask(std::move(task));
+        pending.clear();
+    }
 
     const Figures ours = figures(client);
     const Figures base = figures(floor);
-    std::printf("command latency over %d commands on loopback (microseconds)\n", kCommands);
+    std::printf("command latency over %zu commands each on loopback, %d alternating blocks, each "
+                "decoded by the simulator (microseconds)\n",
+        client.size(), kBlocks);
     std::printf("  camera operation  median %8.1f  p99 %8.1f\n", ours.median, ours.p99);
     std::printf("  bare socket floor median %8.1f  p99 %8.1f\n", base.median, base.p99);
     std::printf("  ratio             median %8.2f  p99 %8.2f\n", ours.median / base.median,
         ours.p99 / base.p99);
+    const std::string note = std::to_string(client.size()) + " and " + std::to_string(floor.size())
+        + " frames decoded, floor a bare QTcpSocket";
+    printResult("Command latency (median)", ours.median, base.median, "us", "-", note);
+    printResult("Command latency (p99)", ours.p99, base.p99, "us", "-", note);
     return 0;
 }

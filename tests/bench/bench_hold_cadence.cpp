@@ -1,5 +1,6 @@
 // Hold cadence: the interval between the repeated commands of a held arrow, as the simulated Axis
 // server receives them, and its jitter against the 150 ms period (p50, p95, p99).
+#include "bench_result.h"
 #include "support/run_task.h"
 #include "support/test_session.h"
 #include "support/sim_fixture.h"
@@ -90,5 +91,7 @@ int main(int argc, char **argv)
         *std::max_element(intervals.begin(), intervals.end()));
     std::printf("jitter against 150 ms: p50 %.2f  p95 %.2f  p99 %.2f ms (goal: p95 <= 3)\n",
         percentile(jitter, 50), percentile(jitter, 95), percentile(jitter, 99));
+    printResult("Hold cadence jitter p95, no video", percentile(jitter, 95), -1, "ms", "ours<=3",
+        std::to_string(times.size()) + " commands received");
     return 0;
 }

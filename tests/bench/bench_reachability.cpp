@@ -9,6 +9,8 @@
 //
 // Run it in the test session (the sign-in records live in the credential vault):
 //   scripts/with-test-session.sh build-bench/tests/bench_reachability [--rounds N] [--cameras N]
+#include "bench_result.h"
+
 #include "data/camera_repository/camera_repository.h"
 #include "data/cameras_repository/cameras_repository.h"
 #include "data/signin_repository/sign_repository.h"
@@ -226,6 +228,9 @@ public:
     {
     }
 
+    /// Checks whose both requests were answered, so the floor shows it did the same work.
+    int successes() const { return m_successes; }
+
     void check(const Camera &camera, const QString &address, std::function<void()> ended)
     {
         QUrl root;
@@ -243,7 +248,10 @@ public:
                 ended();
                 return;
             }
-            get(mac, "Authorization", m_authorization, [ended](bool) { ended(); });
+            get(mac, "Authorization", m_authorization, [this, ended](bool macAnswered) {
+                m_successes += macAnswered ? 1 : 0;
+                ended();
+            });
         });
     }
 
@@ -255,18 +263,25 @@ private:
         request.setRawHeader(header, value);
         request.setTransferTimeout(kTimeoutMs);
         QNetworkReply *reply = m_manager.get(request);
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done] {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->isOpen())
-                reply->readAll();
-            reply->deleteLater();
-            done(status >= 200 && status <= 299);
-        });
+        // Once only: under load a timed-out reply can report "finished" twice, and a second
+        // call would end a check that a finished round no longer counts.
+        QObject::connect(
+            reply, &QNetworkReply::finished, reply,
+            [reply, done] {
+                const int status
+                    = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (reply->isOpen())
+                    reply->readAll();
+                reply->deleteLater();
+                done(status >= 200 && status <= 299);
+            },
+            Qt::SingleShotConnection);
     }
 
     QNetworkAccessManager m_manager;
     QByteArray m_cookie;
     QByteArray m_authorization;
+    int m_successes = 0;
 };
 
 void printTable(
@@ -468,6 +483,7 @@ int run(const Options &options)
             = user.credentials.valueOrNull()->toAuthorizationHeader().toUtf8();
         BareChecks bare(cookie, authorization);
         const qint64 base = schedule.elapsed() + options.intervalMs;
+        int floorSuccesses = 0;
         for (int round = 0; round < options.rounds; ++round) {
             const bool onTime = waitUntil(schedule, base + qint64(round) * options.intervalMs);
             RoundFigures figures = measureRound(probe, simPid, checks, [&](const auto &ended) {
@@ -477,6 +493,8 @@ int run(const Options &options)
                 }
             });
             figures.late = !onTime;
+            figures.localOk = bare.successes() - floorSuccesses;
+            floorSuccesses = bare.successes();
             floorRounds.push_back(figures);
         }
     }
@@ -485,10 +503,17 @@ int run(const Options &options)
                 "of this process (the simulator runs in its own, shown for scale)\n",
         int(cameras.size()), checks, options.intervalMs / 1000);
     printTable("Both connection checks of every camera (CameraViewModel)", rounds, checks, true);
-    if (options.floor)
+    if (options.floor) {
         printTable("Floor: the same GETs through a bare QNetworkAccessManager", floorRounds, checks,
             false);
+        std::printf("floor checks with both requests answered, per round:");
+        for (const RoundFigures &r : floorRounds)
+            std::printf(" %d", r.localOk);
+        std::printf("\n");
+    }
 
+    // The figure for the table: the list model's rounds when they run, else the view models'.
+    std::vector<RoundFigures> ours = rounds;
     if (options.listModel) {
         // The cameras list as the screen runs it: its model fetches the cameras and schedules the
         // checks itself, spread over each round's first second. A round is a period's window.
@@ -528,10 +553,41 @@ int run(const Options &options)
         }
         printTable("The cameras list's model (CamerasListModel), each round a whole period",
             listRounds, 2 * model.rowCount(), true);
+        ours = listRounds;
         if (options.diagnose) {
             app->profiling = false;
             app->printWorst();
         }
+    }
+
+    {
+        const auto medianOf = [](const std::vector<RoundFigures> &list, auto field) {
+            std::vector<double> values;
+            for (const RoundFigures &r : list)
+                values.push_back(r.*field);
+            if (values.empty())
+                return -1.0;
+            std::sort(values.begin(), values.end());
+            return values[values.size() / 2];
+        };
+        int local = 0, remote = 0;
+        for (const RoundFigures &r : ours) {
+            local += r.localOk;
+            remote += r.remoteOk;
+        }
+        int floorOk = 0;
+        for (const RoundFigures &r : floorRounds)
+            floorOk += r.localOk;
+        const std::string what = std::to_string(cameras.size()) + " cameras";
+        const std::string note = std::to_string(ours.size()) + " rounds, ours "
+            + std::to_string(local) + " local and " + std::to_string(remote)
+            + " remote successes, floor " + std::to_string(floorOk) + " both-answered checks";
+        printResult("Reachability " + what + ": longest own-work stall (median round)",
+            medianOf(ours, &RoundFigures::cpuStallMs),
+            medianOf(floorRounds, &RoundFigures::cpuStallMs), "ms CPU", "ours<=16", note);
+        printResult("Reachability " + what + ": longest wall stall (median round)",
+            medianOf(ours, &RoundFigures::stallMs), medianOf(floorRounds, &RoundFigures::stallMs),
+            "ms", "ratio<=1.00", note);
     }
 
     if (options.diagnose) {

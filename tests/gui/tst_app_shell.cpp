@@ -5,10 +5,13 @@
 #include "view_model/state_container.h"
 #include "web/webview_environment.h"
 
+#include <QFile>
 #include <QFontDatabase>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -114,6 +117,27 @@ private Q_SLOTS:
         m_router.open(QStringLiteral("/nowhere"));
         QTRY_COMPARE(labelText("unknownRouteLabel"), QStringLiteral("Unknown route: /nowhere"));
         m_router.close();
+    }
+
+    // libmpv is opened beside the window's loading now: a broken one must still end start-up
+    // with its error before any window is shown.
+    void clientWithoutAWorkingLibmpvEndsWithItsError()
+    {
+        QTemporaryDir libraries;
+        QFile broken(libraries.filePath(QStringLiteral("libmpv.so.2")));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a library");
+        broken.close();
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.path());
+        client.setProcessEnvironment(environment);
+        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"), {});
+        QVERIFY(client.waitForFinished(60000));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 1);
+        QVERIFY2(client.readAllStandardError().contains("orvanto: libmpv could not be loaded: "),
+            "the error names libmpv");
     }
 };
 

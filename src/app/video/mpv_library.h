@@ -2,5 +2,9 @@
 
 #include <QString>
 
-/// Checks that libmpv can make and initialise a player; `error` says why not.
+/// Sets the C number format libmpv requires; call it on the main thread once the application
+/// object exists (its constructor sets the user's locale).
+void setMpvLocale();
+/// Opens libmpv and checks that it can make and initialise a player; `error` says why not. Safe
+/// to run on another thread than the user interface's.
 bool initMpvLibrary(QString *error);

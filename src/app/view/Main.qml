@@ -6,11 +6,10 @@ import Orvanto
 ApplicationWindow {
     id: window
 
-    required property string initialRoute
+    property string initialRoute
 
     width: 1280
     height: 800
-    visible: true
     title: "Orvanto+"
     font.family: "Inter"
     Material.theme: Material.Light

@@ -14,11 +14,7 @@
 namespace {
 QQuickWebEngineProfile *profileOrShared(QQuickWebEngineProfile *profile)
 {
-    if (profile)
-        return profile;
-    if (auto *shared = WebviewEnvironment::environment())
-        return shared;
-    return QQuickWebEngineProfile::defaultProfile();
+    return profile ? profile : WebviewEnvironment::profile();
 }
 } // namespace
 
@@ -90,6 +86,8 @@ void WebCookies::deleteCookies(QQuickWebEngineProfile *profile)
 
 void WebCookies::deleteAllCookies()
 {
-    // Pages use the default profile only while the shared one does not exist.
-    profileOrShared(nullptr)->cookieStore()->deleteAllCookies();
+    // No profile yet means no page has run: the shared one's folder is new to this run, and
+    // creating a profile only to empty it would start Chromium.
+    if (QQuickWebEngineProfile *profile = WebviewEnvironment::existingProfile())
+        profile->cookieStore()->deleteAllCookies();
 }

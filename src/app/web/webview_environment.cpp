@@ -12,6 +12,11 @@
 
 namespace {
 QQuickWebEngineProfile *s_environment = nullptr;
+// Set once initWebview has made the private folder. The profile itself, whose creation starts
+// Chromium's processes, waits until a web view first asks for it.
+QString s_dataPath;
+// Whether a web view was handed the platform's default profile (before initWebview ran).
+bool s_defaultUsed = false;
 
 // The profile's files hold the login cookie: a fresh folder that only this user can open,
 // never a fixed name in the shared temporary directory that another user could create first.
@@ -24,10 +29,8 @@ QTemporaryDir &dataFolder()
 
 void WebviewEnvironment::initWebview()
 {
-    if (s_environment)
+    if (!s_dataPath.isEmpty())
         return;
-    auto *profile = new QQuickWebEngineProfile();
-    profile->setStorageName(QStringLiteral("orvanto-plus"));
     QTemporaryDir &folder = dataFolder();
     const QFileInfo info(folder.path());
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -36,13 +39,9 @@ void WebviewEnvironment::initWebview()
             & ~(ownerOnly | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser))) {
         qCWarning(lcWebview) << "Could not create a private folder for the web view environment:"
                              << folder.errorString();
-        delete profile;
         return;
     }
-    const QString dataPath = folder.path();
-    profile->setPersistentStoragePath(dataPath);
-    profile->setCachePath(dataPath + QStringLiteral("/cache"));
-    s_environment = profile;
+    s_dataPath = folder.path();
 }
 
 void WebviewEnvironment::initWebviewAfterFirstFrame(QQuickWindow *window)
@@ -57,10 +56,27 @@ void WebviewEnvironment::initWebviewAfterFirstFrame(QQuickWindow *window)
 
 QQuickWebEngineProfile *WebviewEnvironment::environment()
 {
+    if (!s_environment && !s_dataPath.isEmpty()) {
+        auto *profile = new QQuickWebEngineProfile();
+        profile->setStorageName(QStringLiteral("orvanto-plus"));
+        profile->setPersistentStoragePath(s_dataPath);
+        profile->setCachePath(s_dataPath + QStringLiteral("/cache"));
+        s_environment = profile;
+    }
     return s_environment;
 }
 
 QQuickWebEngineProfile *WebviewEnvironment::profile()
 {
-    return s_environment ? s_environment : QQuickWebEngineProfile::defaultProfile();
+    if (QQuickWebEngineProfile *shared = environment())
+        return shared;
+    s_defaultUsed = true;
+    return QQuickWebEngineProfile::defaultProfile();
+}
+
+QQuickWebEngineProfile *WebviewEnvironment::existingProfile()
+{
+    if (s_environment)
+        return s_environment;
+    return s_defaultUsed ? QQuickWebEngineProfile::defaultProfile() : nullptr;
 }

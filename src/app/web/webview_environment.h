@@ -19,12 +19,17 @@ class WebviewEnvironment : public QObject
 public:
     using QObject::QObject;
 
-    /// Creates the environment now. A failure is reported and web views use the default profile.
+    /// Creates the environment's private folder now; the profile follows when a web view first
+    /// asks (it starts Chromium's processes). A failure is reported and web views use the default
+    /// profile.
     static void initWebview();
     /// Queues `initWebview` to run once `window` has shown its first frame, so Chromium never
     /// delays the first screen.
     static void initWebviewAfterFirstFrame(QQuickWindow *window);
-    /// The environment, or null until it has been created.
+    /// The environment, or null until initWebview has run. Its first call creates the profile.
     static QQuickWebEngineProfile *environment();
     static QQuickWebEngineProfile *profile();
+    /// The profile web views have used in this run, or null when none has been made: asking
+    /// never starts Chromium.
+    static QQuickWebEngineProfile *existingProfile();
 };

@@ -1,0 +1,61 @@
+// Preloaded into a program under measurement (LD_PRELOAD): at the first buffer swap of each
+// process it appends "pid monotonic-ns process-cpu-ns" to the file named by
+// ORVANTO_FIRST_FRAME_FILE,
+// so the client and its floor are timed the same way without a hook in either. With
+// ORVANTO_FIRST_FRAME_EXIT set, the process then ends at once (for profiling what precedes it).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+bool s_reported = false;
+
+void report()
+{
+    if (s_reported)
+        return;
+    s_reported = true;
+    const char *path = std::getenv("ORVANTO_FIRST_FRAME_FILE");
+    if (!path)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::FILE *file = std::fopen(path, "a");
+    if (!file)
+        return;
+    std::fprintf(file, "%d %lld %lld\n", int(getpid()),
+        static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+        static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+    std::fclose(file);
+    if (std::getenv("ORVANTO_FIRST_FRAME_EXIT"))
+        _exit(0);
+}
+
+} // namespace
+
+extern "C" {
+
+void glXSwapBuffers(void *display, unsigned long drawable)
+{
+    using Swap = void (*)(void *, unsigned long);
+    static const auto next = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    next(display, drawable);
+    report();
+}
+
+unsigned int eglSwapBuffers(void *display, void *surface)
+{
+    using Swap = unsigned int (*)(void *, void *);
+    static const auto next = reinterpret_cast<Swap>(dlsym(RTLD_NEXT, "eglSwapBuffers"));
+    const unsigned int result = next(display, surface);
+    report();
+    return result;
+}
+
+} // extern "C"
