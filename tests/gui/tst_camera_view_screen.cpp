@@ -222,6 +222,9 @@ private Q_SLOTS:
 
     void aStalledStreamIsOpenedAgainUntilThePictureComesBack()
     {
+        // Each attempt while stalled warns.
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* (delivered nothing|failed: )")));
         const QString title = QStringLiteral("Parking Nord");
         openCamera(title);
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
@@ -357,6 +360,10 @@ private Q_SLOTS:
 
     void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()
     {
+        // Each attempt while the site is down warns, and so do the commands sent to it.
+        const testsupport::ExpectedWarnings expected(QRegularExpression(
+            QStringLiteral("^(The stream .* (delivered nothing|failed: )|Command socket not "
+                           "connected|Command frame dropped after its retry)")));
         const QString title = QStringLiteral("Parking Nord");
         openCamera(title);
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);

@@ -231,6 +231,9 @@ private Q_SLOTS:
 
     void aStalledTileRecovers()
     {
+        // Each attempt while stalled warns.
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* (delivered nothing|failed: )")));
         QTRY_VERIFY2_WITH_TIMEOUT(allPlaying(9), qPrintable(tileStates()), 60000);
         // A camera alone on its server, so that the others keep playing.
         QQuickItem *stalled = nullptr;

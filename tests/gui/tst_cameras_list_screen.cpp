@@ -164,6 +164,9 @@ private Q_SLOTS:
 
     void tapOnAReachableCardOpensTheCameraView()
     {
+        // This site serves no video: the view warns that its stream failed.
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* failed: ")));
         QObject *list = page()->findChild<QObject *>(QStringLiteral("camerasList"));
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(visibleCard(QStringLiteral("Chantier Est")));

@@ -78,6 +78,9 @@ private Q_SLOTS:
 
     void watchdogReportsAStalledStream()
     {
+        // What it tests warns.
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* delivered nothing")));
         SilentServer server;
         VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
         QVERIFY2(video.window(), qPrintable(video.errors()));
@@ -106,6 +109,9 @@ private Q_SLOTS:
 
     void failureToOpenIsReported()
     {
+        // What it tests warns.
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* failed: ")));
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();

@@ -269,6 +269,10 @@ private Q_SLOTS:
 
     void anOpenSheetCarriesToTheNextCameraView()
     {
+        // The camera the restart test restarted may still be coming back: the leave sequence's
+        // commands to it fail.
+        const testsupport::ExpectedWarnings expected(QRegularExpression(QStringLiteral(
+            "^(Command socket not connected|Command frame dropped after its retry)")));
         openCamera(QStringLiteral("Atelier A"));
         click(QStringLiteral("settingsButton"));
         QTRY_VERIFY(standsOpen(settingsSheet()));

@@ -29,17 +29,18 @@ private:
     /// An HTTP GET at the host and the web server's port.
     Verdict overHttp(const QString &host, bool *answered)
     {
-        QUrl url;
-        url.setScheme(QStringLiteral("http"));
-        url.setHost(host);
-        url.setPort(m_http.url().port());
         try {
+            // The address as the client makes it: a bare QUrl would already have dropped a label.
+            const QUrl url = hostUrl(QStringLiteral("http"), host, m_http.url().port());
             *answered = runTask(HttpClient::withTimeouts().get(url)).status == 200;
             return Verdict::sent;
         } catch (const TransportError &e) {
             *answered = false;
             return e.message().contains(QStringLiteral("nothing was sent")) ? Verdict::refused
                                                                             : Verdict::sent;
+        } catch (const OrvantoError &) {
+            *answered = false;
+            return Verdict::refused;
         }
     }
 

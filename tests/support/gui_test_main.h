@@ -24,10 +24,13 @@
         QtWebEngineQuick::initialize();                                                            \
         QGuiApplication app(argc, argv);                                                           \
         QQuickStyle::setStyle(QStringLiteral("Material"));                                         \
-        /* QtWebEngineQuick 6.4 registers these types of its own so, on the QML loader thread. */  \
+        /* QtWebEngineQuick 6.4 registers these types of its own so, from any thread. */           \
         testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
             "^QWebEngine\\w+ is neither a QObject, nor default- and copy-constructible\\. "        \
             "You should not use it as a QML type\\.$")));                                          \
+        /* Qt5Compat's blur, under a shadow, as its engine goes at the end. */                     \
+        testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
+            "GaussianBlur\\.qml:\\d+:\\d+: QML ShaderEffect: Cannot find member data$")));         \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return testsupport::runFailingOnWarnings(&test, argc, argv);                               \

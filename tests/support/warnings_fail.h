@@ -19,6 +19,7 @@ struct WarningWatch
     QMutex mutex;
     QStringList offThread; // warnings of other threads, which QtTest does not judge
     QList<QRegularExpression> expectedOffThread; // ignoreMessage cannot declare those
+    QList<QRegularExpression> expectedHere; // by ExpectedWarnings, for one test function
     bool testsEnded = false;
 };
 
@@ -42,6 +43,18 @@ inline void failOnUnexpectedWarning(
 {
     WarningWatch &watch = warningWatch();
     if (type == QtWarningMsg) {
+        {
+            // Declared warnings, on any thread and at any time, pass as information.
+            const QMutexLocker lock(&watch.mutex);
+            const auto matches
+                = [&message](const QRegularExpression &e) { return e.match(message).hasMatch(); };
+            if (std::any_of(
+                    watch.expectedOffThread.cbegin(), watch.expectedOffThread.cend(), matches)
+                || std::any_of(watch.expectedHere.cbegin(), watch.expectedHere.cend(), matches)) {
+                watch.next(QtInfoMsg, context, message);
+                return;
+            }
+        }
         if (watch.testsEnded) {
             watch.next(type, context, message);
             std::fprintf(stderr, "FAIL!  : a warning after the tests ended\n");
@@ -62,13 +75,32 @@ inline void failOnUnexpectedWarning(
     watch.next(type, context, message);
 }
 
-/// Declares a warning that a thread other than the main one gives, which QTest::ignoreMessage
-/// cannot declare; to be called before the tests run.
+/// Declares a warning that may come at any time, also from a thread other than the main one,
+/// which QTest::ignoreMessage cannot declare; to be called before the tests run.
 inline void expectOffThreadWarning(const QRegularExpression &message)
 {
     const QMutexLocker lock(&warningWatch().mutex);
     warningWatch().expectedOffThread.append(message);
 }
+
+/// Within a test function: warnings matching `pattern`, any number of them or none, are part of
+/// what it tests (a stream that stalls again and again), until the guard goes.
+class ExpectedWarnings
+{
+public:
+    explicit ExpectedWarnings(const QRegularExpression &pattern)
+    {
+        const QMutexLocker lock(&warningWatch().mutex);
+        warningWatch().expectedHere.append(pattern);
+    }
+    ~ExpectedWarnings()
+    {
+        const QMutexLocker lock(&warningWatch().mutex);
+        warningWatch().expectedHere.removeLast();
+    }
+    ExpectedWarnings(const ExpectedWarnings &) = delete;
+    ExpectedWarnings &operator=(const ExpectedWarnings &) = delete;
+};
 
 /// Runs the test object as QTest::qExec does, except that every Qt warning that the test did not
 /// declare with QTest::ignoreMessage fails it: on the main thread the test function it occurs in,

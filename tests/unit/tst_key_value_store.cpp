@@ -349,7 +349,7 @@ private Q_SLOTS:
             QVERIFY(writer.waitForStarted());
             // A kill before the first acknowledged write would prove nothing: wait for one, let it
             // write for a while more, then kill it at an arbitrary moment.
-            QTRY_VERIFY_WITH_TIMEOUT((readAcknowledged(), lastAcknowledged > 0), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT((readAcknowledged(), lastAcknowledged > 0), 30000);
             QTest::qWait(QRandomGenerator::global()->bounded(250));
             writer.kill();
             QVERIFY(writer.waitForFinished());

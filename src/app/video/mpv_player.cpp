@@ -43,12 +43,11 @@ void logMessage(const mpv_event_log_message &message)
 {
     const QString text = maskUrlPasswords(QStringLiteral("[%1] %2").arg(
         QString::fromUtf8(message.prefix), QString::fromUtf8(message.text).trimmed()));
-    // libmpv narrates the stream it reads ("No video PTS!", a packet cut short at a stop): what
-    // a camera sends is no fault of ours. The player's own warnings tell when a stream fails.
+    // libmpv narrates the stream it reads ("No video PTS!", a packet cut short at a stop) and the
+    // outputs it tries (no sound server here, the next one then): no fault of ours. The player's
+    // own warnings tell when a stream fails.
     switch (message.log_level) {
     case MPV_LOG_LEVEL_FATAL:
-        qCWarning(lcMpv).noquote() << text;
-        break;
     case MPV_LOG_LEVEL_ERROR:
     case MPV_LOG_LEVEL_WARN:
     case MPV_LOG_LEVEL_INFO:

@@ -15,14 +15,14 @@ RoutePage {
     }
 
     CameraWallModel {
-        id: wall
+        id: wallModel
         objectName: "wallModel"
         source: cameras
     }
 
     Component.onCompleted: {
         cameras.start()
-        wall.start()
+        wallModel.start()
     }
 
     background: Rectangle { color: Theme.grey50 }
@@ -41,7 +41,7 @@ RoutePage {
         trailingActions: [
             ToolButton {
                 objectName: "layoutButton"
-                visible: wall.shown
+                visible: wallModel.shown
                 icon.source: "qrc:/qt/qml/Orvanto/assets/icons/tune_rounded.svg"
                 icon.color: "black"
                 ToolTip.visible: hovered
@@ -64,8 +64,8 @@ RoutePage {
                             required property var modelData
                             text: modelData.text
                             checkable: true
-                            checked: wall.layout === modelData.columns // qmllint disable unqualified
-                            onTriggered: wall.layout = modelData.columns // qmllint disable unqualified
+                            checked: wallModel.layout === modelData.columns // qmllint disable unqualified
+                            onTriggered: wallModel.layout = modelData.columns // qmllint disable unqualified
                         }
                     }
                 }
@@ -73,11 +73,11 @@ RoutePage {
             ToolButton {
                 objectName: "wallButton"
                 icon.source: "qrc:/qt/qml/Orvanto/assets/icons/"
-                             + (wall.shown ? "view_list" : "grid_view") + ".svg"
+                             + (wallModel.shown ? "view_list" : "grid_view") + ".svg"
                 icon.color: "black"
                 ToolTip.visible: hovered
-                ToolTip.text: wall.shown ? "Liste des caméras" : "Mur d'images"
-                onClicked: wall.shown = !wall.shown
+                ToolTip.text: wallModel.shown ? "Liste des caméras" : "Mur d'images"
+                onClicked: wallModel.shown = !wallModel.shown
             }
         ]
     }
@@ -108,7 +108,7 @@ RoutePage {
         width: Math.min(600, page.width)
         height: parent.height
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: cameras.phase === "list" && !wall.shown
+        visible: cameras.phase === "list" && !wallModel.shown
         model: cameras
         reuseItems: true
         boundsBehavior: Flickable.DragOverBounds
@@ -124,13 +124,16 @@ RoutePage {
         onDragEnded: if (contentY < originY - 64) cameras.refresh()
     }
 
-    CameraWall {
-        objectName: "cameraWall"
+    // Made only while shown: each tile holds a player of its own.
+    Loader {
         anchors.fill: parent
-        visible: cameras.phase === "list" && wall.shown
-        wall: wall
-        // Nothing plays behind the camera view or while the list is shown.
-        active: visible && page.StackView.status === StackView.Active
+        active: cameras.phase === "list" && wallModel.shown
+        sourceComponent: CameraWall {
+            objectName: "cameraWall"
+            wall: wallModel // qmllint disable unqualified
+            // Nothing plays behind the camera view.
+            active: page.StackView.status === StackView.Active // qmllint disable unqualified
+        }
     }
 
     BusyIndicator {
