@@ -164,9 +164,10 @@ private Q_SLOTS:
 
     void tapOnAReachableCardOpensTheCameraView()
     {
-        // This site serves no video: the view warns that its stream failed.
+        // This site serves no video: the view warns that its stream failed. It is left at once,
+        // before its command connection is up: the leave sequence's commands find none.
         const testsupport::ExpectedWarnings expected(
-            QRegularExpression(QStringLiteral("^The stream .* failed: ")));
+            QRegularExpression(QStringLiteral("^(The stream .* failed: |Socket not initialized)")));
         QObject *list = page()->findChild<QObject *>(QStringLiteral("camerasList"));
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(visibleCard(QStringLiteral("Chantier Est")));

@@ -50,7 +50,8 @@ public:
         if (v.isUndefined())
             return fallback;
         const double d = v.toDouble();
-        if (!v.isDouble() || d != double(qint64(d)) || d < double(min) || d > double(max))
+        // The range first: converting a number beyond it to an integer is undefined.
+        if (!v.isDouble() || !(d >= double(min) && d <= double(max)) || d != double(qint64(d)))
             fail(m_where,
                 QStringLiteral("\"%1\" must be an integer from %2 to %3")
                     .arg(QLatin1String(key))
