@@ -149,8 +149,10 @@ private Q_SLOTS:
         for (const Expected &card : expected) {
             const int row = rowOf(model, QString::fromUtf8(card.title));
             QVERIFY2(row >= 0, card.title);
-            QCOMPARE(
-                role(model, row, CamerasListModel::StatusTextRole), QString::fromUtf8(card.text));
+            // A server that answers shows at once, before its MAC address is checked: a card whose
+            // check fails on the address settles only then.
+            QTRY_COMPARE_WITH_TIMEOUT(role(model, row, CamerasListModel::StatusTextRole),
+                QString::fromUtf8(card.text), 10000);
             QCOMPARE(role(model, row, CamerasListModel::StatusColourRole),
                 QString::fromLatin1(card.colour));
             QCOMPARE(
