@@ -10,12 +10,16 @@
 // between its repeated commands as the simulated server receives them, and their jitter against
 // the 150 ms period (p50, p95, p99).
 //
+// The simulator runs in a process of its own, as the cameras are other machines.
+//
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_camera_view [--openings N]
 #include "bench_result.h"
+#include "bench_wait.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/sim_process.h"
 #include "support/test_session.h"
 
 #include "data/store/key_value_store.h"
@@ -28,7 +32,7 @@
 #include "view_model/controls/motion_controls.h"
 
 #include "generated_sites.h"
-#include "simulator.h"
+#include "scenario.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -52,19 +56,6 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 namespace {
 
 const QString kTitle = QStringLiteral("Parking Nord");
-
-/// Runs the event loop until `done` holds or `timeoutMs` passed; false on time-out.
-template<typename Done> bool waitFor(Done done, int timeoutMs = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
-    return true;
-}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -150,17 +141,18 @@ private:
 
 int run(int openings)
 {
-    sim::Simulator simulator(sim::demoScenario());
-    QString error;
-    if (!simulator.start(&error)) {
-        std::fprintf(stderr, "bench_camera_view: %s\n", qPrintable(error));
+    // The simulator in its own process, as a camera is another machine: when a command arrives
+    // then does not wait for our event loop.
+    testsupport::SimProcess simulator;
+    if (!simulator.start({QStringLiteral("--demo")})) {
+        std::fprintf(stderr, "bench_camera_view: the simulator did not start\n");
         return 1;
     }
-    const sim::AccountConfig account = simulator.scenario().accounts.first();
+    const sim::Scenario scenario = sim::demoScenario();
+    const sim::AccountConfig account = scenario.accounts.first();
     Settings settings = Settings::current();
-    settings.supportSite = simulator.supportSiteUrl();
-    settings.pardexControllerCredentials
-        = {simulator.scenario().pardexLogin, simulator.scenario().pardexPassword};
+    settings.supportSite = simulator.supportSite();
+    settings.pardexControllerCredentials = {scenario.pardexLogin, scenario.pardexPassword};
     Settings::setCurrent(settings);
     simfixture::storeSignIn(account);
 
@@ -229,7 +221,7 @@ int run(int openings)
         address = player()->property("source").toString();
         app.router.close();
         waitFor([&] { return session() == nullptr && !app.busy(); });
-        QTest::qWait(300);
+        spin(300);
 
         const double floorMs = floor.open(address);
         if (floorMs < 0) {
@@ -241,7 +233,7 @@ int run(int openings)
             beforeLoad.push_back(loadedMs);
             floors.push_back(floorMs);
         }
-        QTest::qWait(300);
+        spin(300);
     }
 
     std::printf("time to the first video frame, %d openings each, alternating (ms)\n", openings);
@@ -266,14 +258,14 @@ int run(int openings)
         std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
         return 1;
     }
-    QTest::qWait(1000);
-    const sim::CameraConfig *config = simulator.scenario().camera(kTitle);
+    spin(1000);
+    const sim::CameraConfig *config = scenario.camera(kTitle);
     simulator.clearEvents();
     PressGesture *right = session()->controls()->joystick()->pad()->right();
     right->press();
-    QTest::qWait(kHoldSeconds * 1000);
+    spin(kHoldSeconds * 1000);
     right->release();
-    QTest::qWait(400);
+    spin(400);
     const bool stillPlaying = player()->property("playing").toBool();
     std::vector<double> times;
     for (const QJsonObject &event : simulator.events(QStringLiteral("frame"))) {

@@ -11,9 +11,11 @@
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_camera_wall [--rounds N] [--seconds S]
 // With --hold S it only plays the wall for S seconds, for a profiler to attach.
+#include "bench_wait.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/sim_process.h"
 #include "support/test_session.h"
 
 #include "data/store/key_value_store.h"
@@ -34,8 +36,6 @@
 #include <QProcess>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtWebEngineQuick>
@@ -52,26 +52,6 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 namespace {
 
 constexpr int kTiles = 9;
-
-template<typename Done> bool waitFor(Done done, int timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-/// Runs the event loop for `ms`, asleep between events: a polling loop would count as ours.
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double median(std::vector<double> values)
 {
@@ -215,30 +195,14 @@ private:
 
 int run(int rounds, int seconds, int holdSeconds)
 {
-    // The simulator in its own process, on a free port.
-    quint16 port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        port = probe.serverPort();
-    }
-    QProcess simulator;
-    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    simulator.setStandardOutputFile(QProcess::nullDevice());
-    simulator.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/sim/orvanto-sim"),
-        {QStringLiteral("--cameras"), QStringLiteral("20"), QStringLiteral("--support-port"),
-            QString::number(port)});
-    if (!waitFor([&] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port);
-            return socket.waitForConnected(100);
-        })) {
+    testsupport::SimProcess simulator;
+    if (!simulator.start({QStringLiteral("--cameras"), QStringLiteral("20")})) {
         std::fprintf(stderr, "bench_camera_wall: the simulator did not start\n");
         return 1;
     }
     const sim::Scenario scenario = sim::largeSiteScenario(20);
     Settings settings = Settings::current();
-    settings.supportSite = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    settings.supportSite = simulator.supportSite();
     settings.pardexControllerCredentials = {scenario.pardexLogin, scenario.pardexPassword};
     Settings::setCurrent(settings);
     simfixture::storeSignIn(scenario.accounts.first());
@@ -371,8 +335,6 @@ int run(int rounds, int seconds, int holdSeconds)
         pss, pssFloor);
 
     runTask(KeyValueStore::instance().removeAll());
-    simulator.terminate();
-    simulator.waitForFinished(5000);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_memory
 #include "bench_result.h"
+#include "bench_wait.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/test_session.h"
@@ -41,18 +42,6 @@ namespace {
 
 constexpr int kCameras = 50;
 const QString kBinaryDir = QStringLiteral(ORVANTO_BINARY_DIR);
-
-template<typename Done> bool waitFor(Done done, int timeoutMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 QByteArray readProc(qint64 pid, const char *file)
 {
@@ -127,7 +116,7 @@ Footprint floorFootprint()
     floor.start(kBinaryDir + QStringLiteral("/tests/startup_floor"), {});
     if (!floor.waitForStarted(10000))
         return {};
-    QTest::qWait(3000);
+    spin(3000);
     const Footprint result = footprint(floor.processId());
     floor.terminate();
     floor.waitForFinished(10000);
@@ -203,7 +192,7 @@ int run()
         return 1;
     }
     // The first round of checks, and what the list settles to.
-    QTest::qWait(5000);
+    spin(5000);
     const qint64 self = QCoreApplication::applicationPid();
     const Footprint list = footprint(self, sim.processId());
 
@@ -218,7 +207,7 @@ int run()
         std::fprintf(stderr, "bench_memory: the web page never loaded\n");
         return 1;
     }
-    QTest::qWait(3000);
+    spin(3000);
     const Footprint page = footprint(self, sim.processId());
 
     std::printf("proportional set size, this process and the processes it started\n");
@@ -229,7 +218,7 @@ int run()
     result("after one web page", page, floor);
 
     app.router.close();
-    QTest::qWait(500);
+    spin(500);
     runTask(KeyValueStore::instance().removeAll());
     sim.terminate();
     sim.waitForFinished(10000);

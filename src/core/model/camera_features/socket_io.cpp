@@ -146,7 +146,12 @@ bool SocketIO::isConnected() const
 
 bool SocketIO::write(const QByteArray &bytes)
 {
-    return isConnected() && m_socket->write(bytes) == bytes.size();
+    if (!isConnected() || m_socket->write(bytes) != bytes.size())
+        return false;
+    // Out now rather than at the event loop's next turn, which a playing video may delay: the
+    // held controls' cadence is what the camera sees.
+    m_socket->flush();
+    return true;
 }
 
 void SocketIO::add(const QList<int> &bytes)
