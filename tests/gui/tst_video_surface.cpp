@@ -59,6 +59,22 @@ private Q_SLOTS:
         saveScreenshot(video.grab(), QStringLiteral("video_surface-") + QTest::currentDataTag());
     }
 
+    void withoutGpuManySmallPicturesDrawInSoftware()
+    {
+        // Xvfb's OpenGL is Mesa's llvmpipe, a rasterizer on the CPU.
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"), {320, 180},
+            QStringLiteral("softwareWithoutGpu: true"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        auto *surface = qobject_cast<VideoSurface *>(video.surface());
+        QCOMPARE(surface->renderer(), VideoSurface::Software);
+        video.player()->open(testPattern());
+        QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(video.grab()) >= 6, 10000);
+        const QImage first = video.grab();
+        QVERIFY2(nonBlackShare(first) > 0.5, qPrintable(QString::number(nonBlackShare(first))));
+        QTRY_VERIFY_WITH_TIMEOUT(video.grab() != first, 5000);
+    }
+
     void fillModeCropsOrLetterboxes_data()
     {
         QTest::addColumn<int>("fillMode");

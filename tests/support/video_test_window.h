@@ -24,7 +24,8 @@ inline QString testPattern()
 class VideoTestWindow
 {
 public:
-    VideoTestWindow(QQmlEngine &engine, const QString &surfaceType, QSize size = {480, 270})
+    VideoTestWindow(QQmlEngine &engine, const QString &surfaceType, QSize size = {480, 270},
+        const QString &surfaceProperties = {})
     {
         const QString qml = QStringLiteral(R"(
             import QtQuick
@@ -34,11 +35,11 @@ public:
                 property alias player: player
                 property alias surface: surface
                 MpvPlayer { id: player }
-                %3 { id: surface; anchors.fill: parent; player: player }
+                %3 { id: surface; anchors.fill: parent; player: player; %4 }
             })")
                                 .arg(size.width())
                                 .arg(size.height())
-                                .arg(surfaceType);
+                                .arg(surfaceType, surfaceProperties);
         QQmlComponent component(&engine);
         component.setData(qml.toUtf8(), QUrl(QStringLiteral("qrc:/video_test_window.qml")));
         m_window.reset(qobject_cast<QQuickWindow *>(component.create()));

@@ -5,9 +5,42 @@
 #include "video/mpv_player.h"
 #include "video/mpv_software_surface.h"
 
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
+#include <QRegularExpression>
 #include <QSGRendererInterface>
+
+namespace {
+
+/// Whether OpenGL here is a rasterizer running on the CPU (Mesa's llvmpipe and the like). Asked
+/// once, of a context of our own on the GUI thread, as the scene graph's may not exist yet.
+bool openGlIsEmulated()
+{
+    static const bool emulated = [] {
+        QOpenGLContext context;
+        QOffscreenSurface surface;
+        surface.create();
+        if (!context.create() || !context.makeCurrent(&surface))
+            return false;
+        const auto *text
+            = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+        const QString renderer = QString::fromLatin1(text ? text : "");
+        context.doneCurrent();
+        static const QRegularExpression software(
+            QStringLiteral("llvmpipe|softpipe|software|swrast|swiftshader"),
+            QRegularExpression::CaseInsensitiveOption);
+        const bool found = renderer.contains(software);
+        qCInfo(lcVideo) << "OpenGL renderer:" << renderer
+                        << (found ? "(emulated in software)" : "");
+        return found;
+    }();
+    return emulated;
+}
+
+} // namespace
 
 VideoSurface::VideoSurface(QQuickItem *parent)
     : QQuickItem(parent)
@@ -51,13 +84,15 @@ void VideoSurface::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 void VideoSurface::createSurface(QQuickWindow *window)
 {
     // Known before the scene graph starts; every window of the process shares it.
-    if (window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL) {
+    const bool openGl = window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL;
+    if (openGl && !(m_softwareWithoutGpu && openGlIsEmulated())) {
         m_surface = new MpvGlSurface(this);
         m_renderer = OpenGL;
     } else {
         m_surface = new MpvSoftwareSurface(this);
         m_renderer = Software;
-        qCInfo(lcVideo) << "The scene graph has no OpenGL: video is drawn in software";
+        if (!openGl)
+            qCInfo(lcVideo) << "The scene graph has no OpenGL: video is drawn in software";
     }
     m_surface->setSize(size());
     bindSurface();
@@ -84,6 +119,14 @@ void VideoSurface::setMaximumFrameRate(int rate)
     m_maximumFrameRate = rate;
     bindSurface();
     Q_EMIT maximumFrameRateChanged();
+}
+
+void VideoSurface::setSoftwareWithoutGpu(bool enabled)
+{
+    if (m_softwareWithoutGpu == enabled)
+        return;
+    m_softwareWithoutGpu = enabled;
+    Q_EMIT softwareWithoutGpuChanged();
 }
 
 void VideoSurface::applyFillMode()

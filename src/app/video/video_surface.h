@@ -20,6 +20,12 @@ class VideoSurface : public QQuickItem
     /// their streams' rate keeps every frame and spares the redraws in between.
     Q_PROPERTY(int maximumFrameRate READ maximumFrameRate WRITE setMaximumFrameRate NOTIFY
             maximumFrameRateChanged)
+    /// Draws in software when OpenGL itself is emulated in software (no GPU), where libmpv's
+    /// software renderer costs a fraction of its shaders run on the CPU. For many small pictures;
+    /// false, the default, keeps OpenGL wherever the scene graph has it. Read when the item joins
+    /// its window (libmpv gives a player one renderer at a time).
+    Q_PROPERTY(bool softwareWithoutGpu READ softwareWithoutGpu WRITE setSoftwareWithoutGpu NOTIFY
+            softwareWithoutGpuChanged)
 
 public:
     /// Contain shows the whole picture with black bars; Cover fills the area and crops.
@@ -38,12 +44,15 @@ public:
     Renderer renderer() const { return m_renderer; }
     int maximumFrameRate() const { return m_maximumFrameRate; }
     void setMaximumFrameRate(int rate);
+    bool softwareWithoutGpu() const { return m_softwareWithoutGpu; }
+    void setSoftwareWithoutGpu(bool enabled);
 
 Q_SIGNALS:
     void playerChanged();
     void fillModeChanged();
     void rendererChanged();
     void maximumFrameRateChanged();
+    void softwareWithoutGpuChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -60,4 +69,5 @@ private:
     FillMode m_fillMode = Contain;
     Renderer m_renderer = Pending;
     int m_maximumFrameRate = 0;
+    bool m_softwareWithoutGpu = false;
 };

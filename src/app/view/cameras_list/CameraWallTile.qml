@@ -58,6 +58,7 @@ Rectangle {
         visible: tile.openable
         // The low quality carries 12 frames a second: none is lost, the window redraws less.
         maximumFrameRate: 15
+        softwareWithoutGpu: true
     }
     BusyIndicator {
         anchors.centerIn: parent
