@@ -30,12 +30,16 @@ Item {
         height: 76
         radius: 12
         color: "white"
-        layer.enabled: true
-        layer.effect: DropShadow {
-            verticalOffset: 2
-            radius: 8
-            samples: 17
-            color: Qt.rgba(0, 0, 0, 0.12)
+
+        // Drawn from the rectangle's shape: no layer to render and no shader to build per card.
+        RectangularGlow {
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: 2
+            anchors.bottomMargin: -2
+            glowRadius: 6
+            cornerRadius: panel.radius + glowRadius
+            color: Qt.rgba(0, 0, 0, 0.11)
         }
 
         Row {

@@ -17,12 +17,16 @@ Rectangle {
     implicitHeight: 56
     color: backgroundColor
     z: 1
-    layer.enabled: true
-    layer.effect: DropShadow {
-        verticalOffset: 1
-        radius: 3
-        samples: 7
-        color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+
+    // Drawn from the bar's shape: no layer to render again at each change of the bar.
+    RectangularGlow {
+        z: -1
+        anchors.fill: parent
+        anchors.topMargin: 1
+        anchors.bottomMargin: -1
+        glowRadius: 2
+        cornerRadius: glowRadius
+        color: Qt.rgba(0.5, 0.5, 0.5, 0.4)
     }
 
     Row {
