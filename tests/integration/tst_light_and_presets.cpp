@@ -221,6 +221,36 @@ private Q_SLOTS:
         QCOMPARE(light.isLightOn(), shownAfter);
     }
 
+    void aRuleDueBeforeTheCameraIsPreparedWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("prepared after the rule came due") << false;
+        QTest::newRow("left while the rule waited") << true;
+    }
+
+    void aRuleDueBeforeTheCameraIsPreparedWaitsForIt()
+    {
+        QFETCH(bool, leaves);
+        // Pardex1 at night switches its light on.
+        const auto camera = connected(QStringLiteral("Pardex1"));
+        m_clock.setLocalTime(at(QStringLiteral("22:00")));
+        LightController light(camera, m_clock);
+        light.waitForCamera();
+        m_clock.advance(5s);
+        settle();
+        QCOMPARE(lightCommands(), QStringList());
+        QVERIFY(!light.isLightOn());
+        QVERIFY(light.isTimeOfDayPending());
+
+        if (leaves)
+            light.cancelTimeOfDay();
+        light.cameraReady();
+        settle();
+        QCOMPARE(lightCommands(), leaves ? QStringList() : QStringList{QStringLiteral("lightOn")});
+        QCOMPARE(light.isLightOn(), !leaves);
+        QVERIFY(!light.isTimeOfDayPending());
+    }
+
     void leavingWithinTwoSeconds_data()
     {
         QTest::addColumn<int>("leaveAtMs");

@@ -76,8 +76,11 @@ void CameraViewSession::followState()
     // The view model the provider keeps for the very state the card handed over.
     m_viewModel = m_appState->cameraViewModel(m_camera.state());
     m_controls = new MotionControls(m_camera.state()->camera, ControlClock::system(), this);
-    if (hasLight())
+    if (hasLight()) {
         m_light = new LightController(m_camera.state()->camera, ControlClock::system(), this);
+        // Its time-of-day rule may come due while the start sequence still opens the connection.
+        m_light->waitForCamera();
+    }
     if (hasPresets())
         m_presets = new PresetsController(m_camera.state()->camera, ControlClock::system(), this);
     m_lastMuted = m_viewModel->state()->isMuted;
@@ -190,6 +193,8 @@ QCoro::Task<> CameraViewSession::startSequence()
     co_await activateCamera(viewModel, *stored, user->state());
     if (!self || m_left || !viewModel)
         co_return;
+    if (m_light)
+        m_light->cameraReady();
     const VideoQuality quality = co_await viewModel->loadVideoQuality();
     if (!self || m_left || !viewModel)
         co_return;

@@ -27,7 +27,7 @@ LightController::~LightController()
 
 bool LightController::isTimeOfDayPending() const
 {
-    return m_timeOfDay->isActive();
+    return m_timeOfDay->isActive() || m_ruleDue;
 }
 
 bool LightController::isNight(int hour)
@@ -46,10 +46,29 @@ void LightController::toggleLight()
 void LightController::cancelTimeOfDay()
 {
     m_timeOfDay->stop();
+    m_ruleDue = false;
+}
+
+void LightController::waitForCamera()
+{
+    m_waitingForCamera = true;
+}
+
+void LightController::cameraReady()
+{
+    m_waitingForCamera = false;
+    if (m_ruleDue) {
+        m_ruleDue = false;
+        applyTimeOfDay();
+    }
 }
 
 void LightController::applyTimeOfDay()
 {
+    if (m_waitingForCamera) {
+        m_ruleDue = true;
+        return;
+    }
     // Acts on the light as shown now, which taps of the first 2 s may have changed.
     if (isNight(m_hour) != m_lightOnAtStart)
         toggleLight();

@@ -31,7 +31,7 @@ public:
 
     bool isLightOn() const { return m_isLightOn; }
     PressGesture *button() const { return m_button; }
-    /// Whether the time-of-day rule is still to run.
+    /// Whether the time-of-day rule is still to run (its delay running, or waiting for the camera).
     bool isTimeOfDayPending() const;
 
     /// 17:00 to 07:59.
@@ -42,6 +42,11 @@ public:
     Q_INVOKABLE void toggleLight();
     /// The camera view is leaving: the time-of-day rule no longer runs.
     void cancelTimeOfDay();
+    /// The camera is not prepared yet (its connection is still being opened): a time-of-day rule
+    /// due before `cameraReady` waits for it, as its command would find no connection.
+    void waitForCamera();
+    /// The camera is prepared: a time-of-day rule that waited runs now.
+    void cameraReady();
 
 Q_SIGNALS:
     void isLightOnChanged();
@@ -56,4 +61,6 @@ private:
     const int m_hour;
     const bool m_lightOnAtStart;
     bool m_isLightOn;
+    bool m_waitingForCamera = false;
+    bool m_ruleDue = false;
 };
