@@ -147,6 +147,16 @@ private Q_SLOTS:
 
     void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
 
+    // A test that failed half-way must not leave its camera view to the next ones.
+    void cleanup()
+    {
+        for (int i = 0; i < 5 && m_router.currentPath() != QStringLiteral("/camerasList"); ++i) {
+            m_router.close();
+            QTRY_VERIFY(!m_app.busy());
+        }
+        QCOMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
     void aPanAndTiltCameraPlaysAndMoves()
     {
         const QString title = QStringLiteral("Parking Nord");
@@ -165,11 +175,9 @@ private Q_SLOTS:
         m_sim->clearEvents();
         const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
-        QTest::qWait(1300);
+        QTRY_VERIFY2(commands(title).count(QStringLiteral("panRight")) >= 3,
+            qPrintable(commands(title).join(' ')));
         QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
-        QTest::qWait(400);
-        const QStringList held = commands(title);
-        QVERIFY2(held.count(QStringLiteral("panRight")) >= 3, qPrintable(held.join(' ')));
 
         // Holding the back button past the long-press delay does not leave.
         const QPoint back = centreOf(item(QStringLiteral("backButton")));
