@@ -16,6 +16,8 @@
 #include <QDBusConnection>
 #include <QSet>
 
+#include <optional>
+
 /// A desktop's screen saver on the test session's bus, as the freedesktop interface speaks it.
 class ScreenSaverService : public QObject
 {
@@ -97,23 +99,7 @@ private:
     /// Opens a camera as a tap on its card does, once its checks have passed.
     void openCamera(const QString &title)
     {
-        CamerasListModel list;
-        list.setAppState(&m_state);
-        list.setRouter(&m_router);
-        list.start();
-        int row = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (int r = 0; r < list.rowCount(); ++r) {
-                    if (list.data(list.index(r), CamerasListModel::TitleRole).toString() == title
-                        && list.data(list.index(r), CamerasListModel::OpenableRole).toBool())
-                        row = r;
-                }
-                return row >= 0;
-            }(),
-            15000);
-        m_sim->clearEvents();
-        QVERIFY(list.open(row));
+        QVERIFY(m_app.openCamera(title, [this] { m_sim->clearEvents(); }));
         QTRY_VERIFY(session());
         QTRY_VERIFY(!m_app.busy());
     }
@@ -124,6 +110,7 @@ private:
     AppWindow m_app;
     Router &m_router = m_app.router;
     StateContainer &m_state = m_app.state;
+    std::optional<testsupport::ExpectedWarnings> m_afterKill;
 
 private Q_SLOTS:
     void initTestCase()
@@ -368,8 +355,10 @@ private Q_SLOTS:
 
     void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()
     {
-        // Each attempt while the site is down warns, and so do the commands sent to it.
-        const testsupport::ExpectedWarnings expected(QRegularExpression(
+        // Each attempt while the site is down warns, and so do the commands sent to it: the leave
+        // sequence of the view on the killed site may still be dropping its frames, one per
+        // retry, after this test, so the warnings stay declared until the end of the program.
+        m_afterKill.emplace(QRegularExpression(
             QStringLiteral("^(The stream .* (delivered nothing|failed: )|Command socket not "
                            "connected|Command frame dropped after its retry)")));
         const QString title = QStringLiteral("Parking Nord");

@@ -24,20 +24,7 @@ class TestCameraWall : public QObject
 private:
     QQuickItem *page() const { return m_app.currentPage(); }
 
-    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (root->objectName() == name)
-            found << root;
-        for (QQuickItem *child : root->childItems())
-            collect(child, name, found);
-    }
-
-    QList<QQuickItem *> items(const QString &name) const
-    {
-        QList<QQuickItem *> found;
-        collect(page(), name, found);
-        return found;
-    }
+    QList<QQuickItem *> items(const QString &name) const { return m_app.items(name); }
 
     CameraWallModel *wall() const
     {

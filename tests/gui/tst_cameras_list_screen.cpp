@@ -25,24 +25,7 @@ class TestCamerasListScreen : public QObject
 private:
     QQuickItem *page() const { return m_app.currentPage(); }
 
-    /// Items by object name in the visual tree: list delegates and the drawer (in the window's
-    /// overlay) have no object parent to search.
-    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (root->objectName() == name)
-            found << root;
-        for (QQuickItem *child : root->childItems())
-            collect(child, name, found);
-    }
-
-    QList<QQuickItem *> items(const QString &name) const
-    {
-        QList<QQuickItem *> found;
-        collect(page(), name, found);
-        if (found.isEmpty())
-            collect(m_app.window->contentItem(), name, found);
-        return found;
-    }
+    QList<QQuickItem *> items(const QString &name) const { return m_app.items(name); }
 
     QQuickItem *item(const QString &name) const
     {

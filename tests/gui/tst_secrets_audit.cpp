@@ -90,21 +90,10 @@ class TestSecretsAudit : public QObject
 private:
     QQuickItem *page() const { return m_app.currentPage(); }
 
-    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (root->objectName() == name)
-            found << root;
-        for (QQuickItem *child : root->childItems())
-            collect(child, name, found);
-    }
-
     /// An item by object name on the current page or in the window's overlay (the drawer).
     QQuickItem *item(const QString &name) const
     {
-        QList<QQuickItem *> found;
-        collect(page(), name, found);
-        if (found.isEmpty())
-            collect(m_app.window->contentItem(), name, found);
+        const QList<QQuickItem *> found = m_app.items(name);
         if (found.isEmpty())
             qWarning() << "No item named" << name << "on" << page()->property("route");
         return found.isEmpty() ? nullptr : found.first();

@@ -106,22 +106,7 @@ private:
     /// Opens a camera as a tap on its card does, once its checks have passed.
     void openCamera(const QString &title)
     {
-        CamerasListModel list;
-        list.setAppState(&m_state);
-        list.setRouter(&m_router);
-        list.start();
-        int row = -1;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                for (int r = 0; r < list.rowCount(); ++r) {
-                    if (list.data(list.index(r), CamerasListModel::TitleRole).toString() == title
-                        && list.data(list.index(r), CamerasListModel::OpenableRole).toBool())
-                        row = r;
-                }
-                return row >= 0;
-            }(),
-            15000);
-        QVERIFY(list.open(row));
+        QVERIFY(m_app.openCamera(title));
         QTRY_VERIFY(session());
         QTRY_VERIFY(!m_app.busy());
         m_sim->clearEvents();

@@ -2,14 +2,17 @@
 
 #include "app_setup.h"
 #include "foreign_types.h"
+#include "view_model/cameras_list_model.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 /// The client's window as main() builds it, for the GUI tests: the navigation, the state
@@ -42,10 +45,60 @@ struct AppWindow
     }
     bool busy() const { return pages()->property("busy").toBool(); }
 
+    /// Items by object name in the visual tree of the current page, else of the whole window:
+    /// list delegates and popups (in the window's overlay) have no object parent to search.
+    QList<QQuickItem *> items(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        collect(currentPage(), name, found);
+        if (found.isEmpty())
+            collect(window->contentItem(), name, found);
+        return found;
+    }
+
+    /// Opens the camera titled `title` as a tap on its card does, once its checks have passed,
+    /// running `beforeTap` just before the tap; false when its card never became openable.
+    bool openCamera(const QString &title, const std::function<void()> &beforeTap = {})
+    {
+        CamerasListModel list;
+        list.setAppState(&state);
+        list.setRouter(&router);
+        list.start();
+        const auto openableRow = [&] {
+            for (int r = 0; r < list.rowCount(); ++r) {
+                if (list.data(list.index(r), CamerasListModel::TitleRole).toString() == title
+                    && list.data(list.index(r), CamerasListModel::OpenableRole).toBool())
+                    return r;
+            }
+            return -1;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (openableRow() < 0 && clock.elapsed() < 15000)
+            QTest::qWait(20);
+        const int row = openableRow();
+        if (row < 0)
+            return false;
+        if (beforeTap)
+            beforeTap();
+        return list.open(row);
+    }
+
     /// Saves the window in the test output folder.
     void screenshot(const QString &name) const
     {
         const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
         window->grabWindow().save(dir + QLatin1Char('/') + name);
+    }
+
+private:
+    static void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (!root)
+            return;
+        if (root->objectName() == name)
+            found << root;
+        for (QQuickItem *child : root->childItems())
+            collect(child, name, found);
     }
 };
