@@ -14,6 +14,7 @@
 #include "support/sim_fixture.h"
 
 #include <QDBusConnection>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <optional>
@@ -351,6 +352,25 @@ private Q_SLOTS:
         m_app.screenshot(QStringLiteral("camera-view-rail.png"));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
+    void aViewLeftWhileItPreparesTheCameraSwitchesItOffAfterItIsOn()
+    {
+        // The server answers its version and model late: the view is left meanwhile, and the
+        // preparation still ends by switching the camera on.
+        const QString title = QStringLiteral("Parking Nord");
+        m_sim->setServerFault(m_sim->scenario().camera(title)->serverId,
+            sim::Fault::delay(1500, QStringLiteral("param.cgi")));
+        const auto clear = qScopeGuard([this] { m_sim->clearFaults(); });
+        openCamera(title);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("off")), 10000);
+        const QStringList sent = commands(title);
+        QVERIFY2(sent.indexOf(QStringLiteral("on")) >= 0
+                && sent.indexOf(QStringLiteral("on")) < sent.lastIndexOf(QStringLiteral("off")),
+            qPrintable(sent.join(' ')));
     }
 
     void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()

@@ -12,6 +12,8 @@
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
 
+#include <QCoro/QCoroSignal>
+
 #include <exception>
 
 QCoro::Task<> activateCamera(QPointer<CameraViewModel> viewModel, Credentials credentials,
@@ -58,4 +60,20 @@ QCoro::Task<> deactivateCamera(std::shared_ptr<Camera> camera)
         if ((axis && axis->isOnP7304()) || camera->is<CameraPardex>())
             co_await light->lightOff();
     }
+}
+
+void CameraActivation::finish()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    Q_EMIT finished();
+}
+
+QCoro::Task<> deactivateAfter(
+    std::shared_ptr<CameraActivation> activation, std::shared_ptr<Camera> camera)
+{
+    if (activation && !activation->isDone())
+        co_await qCoro(activation.get(), &CameraActivation::finished);
+    co_await deactivateCamera(std::move(camera));
 }

@@ -4,6 +4,7 @@
 #include "model/camera/credentials.h"
 #include "model/user_state.h"
 
+#include <QObject>
 #include <QPointer>
 
 #include <QCoro/QCoroTask>
@@ -30,3 +31,25 @@ QCoro::Task<> activateCamera(QPointer<CameraViewModel> viewModel, Credentials cr
 /// to stay on (a "P7304" server or a Pardex controller), each only where the camera has it. The
 /// first failure ends it.
 QCoro::Task<> deactivateCamera(std::shared_ptr<Camera> camera);
+
+/// A camera view's opening while it prepares its camera: its leave sequence waits for it, as a
+/// preparation that ended after the leave would switch the camera on with nobody to switch it off.
+class CameraActivation : public QObject
+{
+    Q_OBJECT
+
+public:
+    bool isDone() const { return m_done; }
+    /// The preparation ended, well or not.
+    void finish();
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    bool m_done = false;
+};
+
+/// deactivateCamera once `activation` (none: nothing to wait for) has ended.
+QCoro::Task<> deactivateAfter(
+    std::shared_ptr<CameraActivation> activation, std::shared_ptr<Camera> camera);

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QVariant>
 
@@ -190,7 +191,12 @@ QCoro::Task<> CameraViewSession::startSequence()
     const std::optional<Credentials> stored = co_await std::move(credentials);
     if (!self || m_left || !stored || !viewModel || !user)
         co_return;
-    co_await activateCamera(viewModel, *stored, user->state());
+    {
+        const auto activation = std::make_shared<CameraActivation>();
+        m_activation = activation;
+        const auto finish = qScopeGuard([activation] { activation->finish(); });
+        co_await activateCamera(viewModel, *stored, user->state());
+    }
     if (!self || m_left || !viewModel)
         co_return;
     if (m_light)
@@ -228,7 +234,7 @@ void CameraViewSession::leave()
     if (m_light)
         m_light->cancelTimeOfDay();
     if (m_started)
-        fireAndForget(deactivateCamera(m_camera.state()->camera));
+        fireAndForget(deactivateAfter(m_activation, m_camera.state()->camera));
 }
 
 void CameraViewSession::toggleMute()

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class CameraActivation;
 class LightController;
 class MotionControls;
 class PresetsController;
@@ -112,6 +113,7 @@ private:
     QString m_streamAddress;
     bool m_started = false;
     bool m_left = false;
+    std::shared_ptr<CameraActivation> m_activation;
     std::optional<bool> m_lastMuted;
     std::optional<VideoQuality> m_lastQuality;
     QMetaObject::Connection m_watch;
