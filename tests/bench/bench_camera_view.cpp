@@ -15,6 +15,7 @@
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_camera_view [--openings N]
 #include "bench_result.h"
+#include "bench_window.h"
 #include "bench_wait.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
@@ -150,10 +151,7 @@ int run(int openings)
     }
     const sim::Scenario scenario = sim::demoScenario();
     const sim::AccountConfig account = scenario.accounts.first();
-    Settings settings = Settings::current();
-    settings.supportSite = simulator.supportSite();
-    settings.pardexControllerCredentials = {scenario.pardexLogin, scenario.pardexPassword};
-    Settings::setCurrent(settings);
+    simfixture::useSite(simulator.supportSite(), scenario);
     simfixture::storeSignIn(account);
 
     AppWindow app;
@@ -304,17 +302,6 @@ int run(int openings)
 
 int main(int argc, char **argv)
 {
-    requireTestSession(argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    int openings = 7;
-    const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--openings"));
-    if (at >= 0 && at + 1 < args.size())
-        openings = std::max(1, args.at(at + 1).toInt());
-    return run(openings);
+    return runWindowBenchmark(argc, argv,
+        [](const QStringList &arguments) { return run(intOption(arguments, "--openings", 7)); });
 }

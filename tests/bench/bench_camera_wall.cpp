@@ -12,6 +12,7 @@
 //   scripts/with-test-session.sh build/tests/bench_camera_wall [--rounds N] [--seconds S]
 // With --hold S it only plays the wall for S seconds, for a profiler to attach.
 #include "bench_wait.h"
+#include "bench_window.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
@@ -201,10 +202,7 @@ int run(int rounds, int seconds, int holdSeconds)
         return 1;
     }
     const sim::Scenario scenario = sim::largeSiteScenario(20);
-    Settings settings = Settings::current();
-    settings.supportSite = simulator.supportSite();
-    settings.pardexControllerCredentials = {scenario.pardexLogin, scenario.pardexPassword};
-    Settings::setCurrent(settings);
+    simfixture::useSite(simulator.supportSite(), scenario);
     simfixture::storeSignIn(scenario.accounts.first());
 
     AppWindow app;
@@ -342,17 +340,8 @@ int run(int rounds, int seconds, int holdSeconds)
 
 int main(int argc, char **argv)
 {
-    requireTestSession(argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    const QStringList args = app.arguments();
-    const auto option = [&](const char *name, int fallback) {
-        const qsizetype at = args.indexOf(QString::fromLatin1(name));
-        return at >= 0 && at + 1 < args.size() ? std::max(1, args.at(at + 1).toInt()) : fallback;
-    };
-    return run(option("--rounds", 3), option("--seconds", 10), option("--hold", 0));
+    return runWindowBenchmark(argc, argv, [](const QStringList &arguments) {
+        return run(intOption(arguments, "--rounds", 3), intOption(arguments, "--seconds", 10),
+            intOption(arguments, "--hold", 0));
+    });
 }

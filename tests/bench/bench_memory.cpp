@@ -7,6 +7,7 @@
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_memory
 #include "bench_result.h"
+#include "bench_window.h"
 #include "bench_wait.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
@@ -229,12 +230,5 @@ int run()
 
 int main(int argc, char **argv)
 {
-    requireTestSession(argv);
-    QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    return run();
+    return runWindowBenchmark(argc, argv, [](const QStringList &) { return run(); });
 }

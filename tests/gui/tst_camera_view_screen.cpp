@@ -120,11 +120,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
         m_account = m_sim->scenario().accounts.first();
-        Settings settings = Settings::current();
-        settings.supportSite = m_sim->supportSiteUrl();
-        settings.pardexControllerCredentials
-            = {m_sim->scenario().pardexLogin, m_sim->scenario().pardexPassword};
-        Settings::setCurrent(settings);
+        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
         simfixture::storeSignIn(m_account);
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));

@@ -103,12 +103,7 @@ private:
         return m_sim->scenario().camera(tile->property("title").toString())->serverId;
     }
 
-    void click(QQuickItem *target)
-    {
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    void click(QQuickItem *target) { m_app.click(target); }
 
     std::unique_ptr<sim::Simulator> m_sim;
     AppWindow m_app;
@@ -121,11 +116,7 @@ private Q_SLOTS:
         m_sim = std::make_unique<sim::Simulator>(sim::largeSiteScenario(20));
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
-        Settings settings = Settings::current();
-        settings.supportSite = m_sim->supportSiteUrl();
-        settings.pardexControllerCredentials
-            = {m_sim->scenario().pardexLogin, m_sim->scenario().pardexPassword};
-        Settings::setCurrent(settings);
+        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
         simfixture::storeSignIn(m_sim->scenario().accounts.first());
         QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }

@@ -27,21 +27,8 @@ private:
 
     QList<QQuickItem *> items(const QString &name) const { return m_app.items(name); }
 
-    QQuickItem *item(const QString &name) const
-    {
-        const QList<QQuickItem *> found = items(name);
-        if (found.isEmpty())
-            qWarning() << "No item named" << name << "on" << page()->property("route");
-        return found.isEmpty() ? nullptr : found.first();
-    }
-
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    QQuickItem *item(const QString &name) const { return m_app.item(name); }
+    void click(QQuickItem *target) { m_app.click(target); }
 
     QStringList cardTexts(const char *name) const
     {

@@ -91,21 +91,8 @@ private:
     QQuickItem *page() const { return m_app.currentPage(); }
 
     /// An item by object name on the current page or in the window's overlay (the drawer).
-    QQuickItem *item(const QString &name) const
-    {
-        const QList<QQuickItem *> found = m_app.items(name);
-        if (found.isEmpty())
-            qWarning() << "No item named" << name << "on" << page()->property("route");
-        return found.isEmpty() ? nullptr : found.first();
-    }
-
-    void click(QQuickItem *target)
-    {
-        QVERIFY(target);
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    }
+    QQuickItem *item(const QString &name) const { return m_app.item(name); }
+    void click(QQuickItem *target) { m_app.click(target); }
 
     void type(const QString &input, const QString &text)
     {

@@ -130,11 +130,7 @@ private Q_SLOTS:
         m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
-        Settings settings = Settings::current();
-        settings.supportSite = m_sim->supportSiteUrl();
-        settings.pardexControllerCredentials
-            = {m_sim->scenario().pardexLogin, m_sim->scenario().pardexPassword};
-        Settings::setCurrent(settings);
+        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
         simfixture::storeSignIn(m_sim->scenario().accounts.first());
         QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }

@@ -56,6 +56,24 @@ struct AppWindow
         return found;
     }
 
+    /// The first of items(name); null, with a warning naming the page, when there is none.
+    QQuickItem *item(const QString &name) const
+    {
+        const QList<QQuickItem *> found = items(name);
+        if (found.isEmpty())
+            qWarning() << "No item named" << name << "on" << currentPage()->property("route");
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    /// A left click at the centre of `target`.
+    void click(QQuickItem *target) const
+    {
+        QVERIFY(target);
+        const QPointF centre
+            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
     /// Opens the camera titled `title` as a tap on its card does, once its checks have passed,
     /// running `beforeTap` just before the tap; false when its card never became openable.
     bool openCamera(const QString &title, const std::function<void()> &beforeTap = {})

@@ -24,6 +24,14 @@ void usePardexLoginOf(const sim::Scenario &scenario)
     Settings::setCurrent(settings);
 }
 
+void useSite(const QUrl &supportSite, const sim::Scenario &scenario)
+{
+    Settings settings = Settings::current();
+    settings.supportSite = supportSite;
+    Settings::setCurrent(settings);
+    usePardexLoginOf(scenario);
+}
+
 std::shared_ptr<Camera> cameraOnServer(
     const sim::Scenario &scenario, const QString &type, const QString &serverId, int number)
 {

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QUrl>
 #include <QStringList>
 
 #include <memory>
@@ -20,6 +21,9 @@ std::unique_ptr<sim::Simulator> start(const sim::Scenario &scenario, QString *er
 
 /// Makes the client use the scenario's Pardex controller login.
 void usePardexLoginOf(const sim::Scenario &scenario);
+
+/// Makes the client use `supportSite` and the scenario's Pardex controller login.
+void useSite(const QUrl &supportSite, const sim::Scenario &scenario);
 
 /// A camera of `type`, number `number`, at the addresses and ports of server `serverId`.
 std::shared_ptr<Camera> cameraOnServer(
