@@ -54,9 +54,16 @@ int sequenceOf(const QString &text)
 int runWriter(const QString &path)
 {
     KeyValueStore store(path, SecretStore(kService));
-    for (int sequence = 1;; ++sequence) {
-        runTask(store.write(QStringLiteral("payload"), payload(sequence)));
-        std::printf("%d\n", sequence);
+    for (int sequence = 1;;) {
+        try {
+            runTask(store.write(QStringLiteral("payload"), payload(sequence)));
+        } catch (const OrvantoError &) {
+            // A writer killed between creating its lock file and filling it leaves a lock whose
+            // owner cannot be read: it counts as stale only once 30 s old. Until then the
+            // store refuses the write, and this writer tries again, as the client would later.
+            continue;
+        }
+        std::printf("%d\n", sequence++);
         std::fflush(stdout);
     }
 }
@@ -349,7 +356,8 @@ private Q_SLOTS:
             QVERIFY(writer.waitForStarted());
             // A kill before the first acknowledged write would prove nothing: wait for one, let it
             // write for a while more, then kill it at an arbitrary moment.
-            QTRY_VERIFY_WITH_TIMEOUT((readAcknowledged(), lastAcknowledged > 0), 30000);
+            // Beyond the 30 s after which a lock left empty by the previous round counts as stale.
+            QTRY_VERIFY_WITH_TIMEOUT((readAcknowledged(), lastAcknowledged > 0), 60000);
             QTest::qWait(QRandomGenerator::global()->bounded(250));
             writer.kill();
             QVERIFY(writer.waitForFinished());
