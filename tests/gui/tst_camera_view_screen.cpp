@@ -10,14 +10,18 @@
 
 #include "support/app_window.h"
 #include "support/gui_test_main.h"
+#include "support/keyring_session.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 
 #include <QDBusConnection>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <optional>
+
+#include <csignal>
 
 /// A desktop's screen saver on the test session's bus, as the freedesktop interface speaks it.
 class ScreenSaverService : public QObject
@@ -367,6 +371,57 @@ private Q_SLOTS:
         QVERIFY2(sent.indexOf(QStringLiteral("on")) >= 0
                 && sent.indexOf(QStringLiteral("on")) < sent.lastIndexOf(QStringLiteral("off")),
             qPrintable(sent.join(' ')));
+    }
+
+    void aViewLeftBeforeTheVaultAnswersSendsNothing()
+    {
+        // The vault hangs while the view opens: the view is gone before it had the credentials
+        // to prepare the camera, which was never switched on. Its leave must not try to switch it
+        // off over a connection that was never opened.
+        const QString title = QStringLiteral("Quai de chargement");
+        const pid_t vault = keyring::daemonPid();
+        QVERIFY(vault > 0);
+        QVERIFY(m_app.openCamera(title, [&] { QCOMPARE(::kill(vault, SIGSTOP), 0); }));
+        const auto resume = qScopeGuard([vault] { ::kill(vault, SIGCONT); });
+        QTRY_VERIFY(session());
+        const QPointer<CameraViewSession> left = session();
+        m_router.close();
+        QTRY_VERIFY(!left);
+        ::kill(vault, SIGCONT);
+
+        // The next opening reads the vault after the old view's late answer, and its camera goes
+        // on and then off as usual.
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("on")), 10000);
+        m_router.close();
+        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("off")), 10000);
+        const QStringList sent = commands(title);
+        QVERIFY2(sent.indexOf(QStringLiteral("on")) < sent.indexOf(QStringLiteral("off")),
+            qPrintable(sent.join(' ')));
+    }
+
+    void aViewLeftForAnotherAtOnceSwitchesItsCameraOff()
+    {
+        // Back and straight into a view again, faster than the page's transition out: the first
+        // view's leave sequence must not wait for a transition the second one cuts short.
+        const QString title = QStringLiteral("Quai de chargement");
+        openCamera(title);
+        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("on")), 10000);
+        const QVariant argument = page()->property("argument");
+        m_router.close();
+        m_router.open(QStringLiteral("/cameraView"), argument);
+        const auto switches = [&] {
+            QStringList found;
+            for (const QString &command : commands(title)) {
+                if (command == QStringLiteral("on") || command == QStringLiteral("off"))
+                    found << command;
+            }
+            return found.join(' ');
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(switches(), QStringLiteral("on off on"), 10000);
+        QTRY_VERIFY(!m_app.busy());
+        m_router.close();
+        QTRY_COMPARE_WITH_TIMEOUT(switches(), QStringLiteral("on off on off"), 10000);
     }
 
     void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()

@@ -27,9 +27,11 @@ private Q_SLOTS:
         Router router(&observer);
         QSignalSpy pushed(&observer, &RouteObserver::didPushNext);
         QSignalSpy popped(&observer, &RouteObserver::didPopNext);
+        QSignalSpy gone(&observer, &RouteObserver::didClose);
         router.go(QStringLiteral("/camerasList"));
         const int listId = router.stack().back().id;
         router.open(QStringLiteral("/cameraView"), QVariant(42));
+        const int viewId = router.stack().back().id;
         QCOMPARE(pushed.size(), 1);
         QCOMPARE(pushed.at(0).at(0).toInt(), listId);
         QCOMPARE(router.stack().back().argument.toInt(), 42);
@@ -37,6 +39,17 @@ private Q_SLOTS:
         QCOMPARE(popped.size(), 1);
         QCOMPARE(popped.at(0).at(0).toInt(), listId);
         QCOMPARE(router.currentPath(), QStringLiteral("/camerasList"));
+        QCOMPARE(gone.size(), 1);
+        QCOMPARE(gone.at(0).at(0).toInt(), viewId);
+
+        // Going elsewhere closes every route of the stack, the top one first.
+        router.open(QStringLiteral("/cameraView"), QVariant(7));
+        const int secondViewId = router.stack().back().id;
+        gone.clear();
+        router.go(QStringLiteral("/"));
+        QCOMPARE(gone.size(), 2);
+        QCOMPARE(gone.at(0).at(0).toInt(), secondViewId);
+        QCOMPARE(gone.at(1).at(0).toInt(), listId);
     }
 
     void routesThatNeedAnArgumentRefuseToOpenWithout_data()

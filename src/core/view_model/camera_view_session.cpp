@@ -233,7 +233,9 @@ void CameraViewSession::leave()
     // A page on its way out must not switch the light after the leave sequence has.
     if (m_light)
         m_light->cancelTimeOfDay();
-    if (m_started)
+    // Left before the vault gave the credentials, the camera was never prepared nor switched on:
+    // there is nothing to switch off, and no connection to do it with.
+    if (m_started && m_activation)
         fireAndForget(deactivateAfter(m_activation, m_camera.state()->camera));
 }
 

@@ -1,4 +1,6 @@
 #include "view_model/router.h"
+
+#include <utility>
 #include "logging.h"
 
 Router::Router(RouteObserver *observer, QObject *parent)
@@ -52,8 +54,11 @@ void Router::go(const QString &path, const QVariant &argument)
 {
     if (!checkArgument(path, argument))
         return;
-    m_stack.clear();
+    const std::vector<Entry> replaced = std::exchange(m_stack, {});
     m_stack.push_back({m_nextId++, path, argument});
+    // The old pages are done before the new one starts, which may use what they clean up.
+    for (auto it = replaced.rbegin(); it != replaced.rend(); ++it)
+        Q_EMIT m_observer->didClose(it->id);
     Q_EMIT wentTo(m_stack.back().id, path, argument);
     Q_EMIT stackChanged();
 }
@@ -74,7 +79,9 @@ void Router::close()
 {
     if (m_stack.size() < 2)
         return;
+    const int closedId = m_stack.back().id;
     m_stack.pop_back();
+    Q_EMIT m_observer->didClose(closedId);
     Q_EMIT closed();
     Q_EMIT stackChanged();
     Q_EMIT m_observer->didPopNext(m_stack.back().id);

@@ -18,6 +18,9 @@ Q_SIGNALS:
     void didPushNext(int entryId);
     /// The route `entryId` is on top again after the route above it was closed.
     void didPopNext(int entryId);
+    /// The route `entryId` is gone from the stack, closed or replaced. Told at once: its page may
+    /// still play a transition out, which the next navigation can cut short.
+    void didClose(int entryId);
 };
 
 /// One route of the application: its path, the screen it builds (a QML type name) and whether a

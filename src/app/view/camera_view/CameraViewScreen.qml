@@ -33,6 +33,7 @@ RoutePage {
     }
 
     // Leaving stops every movement and switches the camera off; the player goes with the page.
+    onRouteClosed: session.leave()
     StackView.onRemoved: session.leave()
 
     // A held move never outlives the user's attention: the window losing focus or being hidden

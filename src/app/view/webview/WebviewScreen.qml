@@ -30,5 +30,7 @@ RoutePage {
         Component.onCompleted: WebCookies.openSignedIn(view, profile, page.argument)
     }
 
-    StackView.onRemoved: WebCookies.deleteCookies(view.profile)
+    // Not on removal, after the transition out: a page opened meanwhile shares the profile, and
+    // its cookies would go too.
+    onRouteClosed: WebCookies.deleteCookies(view.profile)
 }
