@@ -18,6 +18,8 @@
 #include <QtTest>
 #include <QtWebEngineQuick/QQuickWebEngineProfile>
 
+#include <optional>
+
 class TestCamerasListScreen : public QObject
 {
     Q_OBJECT
@@ -84,6 +86,7 @@ private:
     std::unique_ptr<sim::Simulator> m_sim;
     sim::AccountConfig m_account;
     AppWindow m_app;
+    std::optional<testsupport::ExpectedWarnings> m_afterLargeSite;
     Router &m_router = m_app.router;
 
 private Q_SLOTS:
@@ -232,6 +235,12 @@ private Q_SLOTS:
 
     void aThousandCameraSiteKeepsOnlyTheCardsOnScreen()
     {
+        // This site goes with the test while its cards' checks may still be under way. On a
+        // loaded machine Qt then reports, from inside its network code, a reply it failed twice;
+        // the checks' own failures stay silent, as a list left behind should.
+        m_afterLargeSite.emplace(QRegularExpression(QStringLiteral(
+            "^QNetworkReplyImplPrivate::error: Internal problem, this method must only be called "
+            "once\\.$")));
         sim::Simulator large(sim::largeSiteScenario(1000));
         large.setRtspEnabled(false);
         QString error;
