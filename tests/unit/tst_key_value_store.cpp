@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using namespace std::chrono_literals;
@@ -58,9 +59,8 @@ int runWriter(const QString &path)
         try {
             runTask(store.write(QStringLiteral("payload"), payload(sequence)));
         } catch (const OrvantoError &) {
-            // A writer killed between creating its lock file and filling it leaves a lock whose
-            // owner cannot be read: it counts as stale only once 30 s old. Until then the
-            // store refuses the write, and this writer tries again, as the client would later.
+            // A machine too slow to take over a lock left empty by the previous round's kill
+            // within the store's wait: this writer tries again, as the client would later.
             continue;
         }
         std::printf("%d\n", sequence++);
@@ -336,6 +336,33 @@ private Q_SLOTS:
             std::optional<QString>(QStringLiteral("false")));
     }
 
+    void aLockLeftEmptyByAKilledWriterIsTakenOver()
+    {
+        // What a writer killed between creating its lock and naming itself in it leaves.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        QFile lockFile(path + QStringLiteral(".lock"));
+        QVERIFY(lockFile.open(QIODevice::WriteOnly));
+        QVERIFY(lockFile.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3), QFileDevice::FileModificationTime));
+        lockFile.close();
+
+        KeyValueStore store(path, SecretStore(kService));
+        runTask(store.write(QStringLiteral("language"), QStringLiteral("fr")));
+        KeyValueStore reopened(path, SecretStore(kService));
+        QCOMPARE(runTask(reopened.read(QStringLiteral("language"))), QStringLiteral("fr"));
+
+        // The same empty lock held by a live writer that has yet to name itself is left alone.
+        QVERIFY(lockFile.open(QIODevice::WriteOnly));
+        QVERIFY(lockFile.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3), QFileDevice::FileModificationTime));
+        QCOMPARE(::flock(lockFile.handle(), LOCK_EX | LOCK_NB), 0);
+        QVERIFY_THROWS_EXCEPTION(
+            OrvantoError, runTask(store.write(QStringLiteral("language"), QStringLiteral("de"))));
+        QVERIFY(lockFile.exists());
+        QCOMPARE(runTask(reopened.read(QStringLiteral("language"))), QStringLiteral("fr"));
+    }
+
     void writerKilledMidWriteLeavesAWholeValue()
     {
         QTemporaryDir dir;
@@ -356,7 +383,6 @@ private Q_SLOTS:
             QVERIFY(writer.waitForStarted());
             // A kill before the first acknowledged write would prove nothing: wait for one, let it
             // write for a while more, then kill it at an arbitrary moment.
-            // Beyond the 30 s after which a lock left empty by the previous round counts as stale.
             QTRY_VERIFY_WITH_TIMEOUT((readAcknowledged(), lastAcknowledged > 0), 60000);
             QTest::qWait(QRandomGenerator::global()->bounded(250));
             writer.kill();

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -43,6 +44,9 @@ const QString kAsideMarker = QStringLiteral(".unreadable-");
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 // Another process holds the lock only for one small write.
 constexpr int kLockWaitMs = 5000;
+// A writer names itself in its lock file right after creating it.
+constexpr qint64 kOwnerlessLockMs = 1000;
+constexpr int kLockRetryMs = 100;
 } // namespace
 
 KeyValueStore::FileStamp KeyValueStore::stampOf(const QString &path)
@@ -166,6 +170,22 @@ std::optional<QMap<QString, QString>> KeyValueStore::entriesOfFile(
     return values;
 }
 
+namespace {
+
+/// A lock file that names no owner although a live writer would have named itself long ago.
+bool isOwnerlessLock(const QString &path)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (QLockFile(path).getLockInfo(&pid, &host, &application))
+        return false;
+    const QDateTime modified = QFileInfo(path).lastModified();
+    return modified.isValid() && modified.msecsTo(QDateTime::currentDateTime()) > kOwnerlessLockMs;
+}
+
+} // namespace
+
 void KeyValueStore::change(const std::function<void(QMap<QString, QString> &)> &edit, bool always)
 {
     const QFileInfo info(m_filePath);
@@ -174,8 +194,18 @@ void KeyValueStore::change(const std::function<void(QMap<QString, QString> &)> &
             QStringLiteral("Could not create the store directory %1").arg(info.absolutePath()));
     // Another process (the client, orvanto-cli) may have changed the file since it was read: the
     // change applies to the file as it is now, and no other writer runs meanwhile.
-    QLockFile lock(m_filePath + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
+    const QString lockPath = m_filePath + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    QElapsedTimer waited;
+    waited.start();
+    while (!lock.tryLock(kLockRetryMs) && lock.error() == QLockFile::LockFailedError
+        && waited.elapsed() < kLockWaitMs) {
+        // A writer killed between creating the lock and naming itself in it leaves a lock Qt
+        // counts as held for 30 s. Its removal checks that no process holds the file.
+        if (isOwnerlessLock(lockPath))
+            lock.removeStaleLockFile();
+    }
+    if (!lock.isLocked()) {
         if (lock.error() == QLockFile::LockFailedError)
             throw OrvantoError(
                 QStringLiteral("The store file %1 is locked by another program").arg(m_filePath));
