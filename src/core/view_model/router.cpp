@@ -1,7 +1,7 @@
 #include "view_model/router.h"
+#include "logging.h"
 
 #include <utility>
-#include "logging.h"
 
 Router::Router(RouteObserver *observer, QObject *parent)
     : QObject(parent)
