@@ -73,6 +73,18 @@ private:
         return drawer && drawer->property("position").toReal() == 1.0;
     }
 
+    /// Opens the drawer with its button. Just after a web page has gone, Chromium may still hold
+    /// the window's input for a moment and a click is lost: it is clicked again then.
+    void openDrawer()
+    {
+        for (int attempt = 0; attempt < 5 && !drawerOpen(); ++attempt) {
+            click(item(QStringLiteral("drawerButton")));
+            if (QTest::qWaitFor([this] { return drawerOpen(); }, 2000))
+                break;
+        }
+        QVERIFY(drawerOpen());
+    }
+
     QList<QJsonObject> pageRequests(const QString &path) const
     {
         QList<QJsonObject> found;
@@ -209,11 +221,42 @@ private Q_SLOTS:
         QCOMPARE(m_router.paths(), QStringList({"/camerasList"}));
     }
 
+    void aWebPageOpenedAgainAtOnceKeepsItsLoginCookie()
+    {
+        // Closed and opened again faster than the first page's transition out: the first page's
+        // cookies go as it closes, not when its transition ends, with the second page's login.
+        const QString path = QStringLiteral("/mon-compte/commandes/");
+        const QUrl address = m_sim->supportSiteUrl().resolved(QUrl(path));
+        const auto sentLogin = [&] {
+            const QList<QJsonObject> requests = pageRequests(path);
+            return requests.isEmpty() ? QString()
+                                      : requests.last()
+                                            .value(QStringLiteral("cookie"))
+                                            .toObject()
+                                            .value(QStringLiteral("account"))
+                                            .toString();
+        };
+        m_sim->clearEvents();
+        m_router.open(QStringLiteral("/webview"), address);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageRequests(path).isEmpty(), 20000);
+        m_router.close();
+        m_router.open(QStringLiteral("/webview"), address);
+        QTRY_COMPARE_WITH_TIMEOUT(sentLogin(), m_account.login, 20000);
+        // The first page is gone now; the second one still holds its login.
+        waitForStack();
+        m_sim->clearEvents();
+        QMetaObject::invokeMethod(item(QStringLiteral("webView")), "reload");
+        QTRY_VERIFY_WITH_TIMEOUT(!pageRequests(path).isEmpty(), 20000);
+        QCOMPARE(sentLogin(), m_account.login);
+        m_router.close();
+        QTRY_COMPARE(m_router.paths(), QStringList({"/camerasList"}));
+        waitForStack();
+    }
+
     void signOutGoesToWelcomeAndLeavesNoCookie()
     {
         waitForStack();
-        click(item(QStringLiteral("drawerButton")));
-        QTRY_VERIFY(drawerOpen());
+        openDrawer();
         click(item(QStringLiteral("drawerLogout")));
         QTRY_COMPARE(m_router.paths(), QStringList({"/"}));
         QTRY_VERIFY(!runTask(KeyValueStore::instance().read(QStringLiteral("helpdeskCredentials")))
