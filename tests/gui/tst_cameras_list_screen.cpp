@@ -212,10 +212,7 @@ private Q_SLOTS:
 
     void camerasEntryStaysOnTheList()
     {
-        if (!drawerOpen()) {
-            click(item(QStringLiteral("drawerButton")));
-            QTRY_VERIFY(drawerOpen());
-        }
+        openDrawer();
         click(item(QStringLiteral("drawer_camerasList")));
         QTRY_VERIFY(!drawerOpen());
         QCOMPARE(m_router.paths(), QStringList({"/camerasList"}));

@@ -235,7 +235,7 @@ void CameraViewSession::leave()
         m_light->cancelTimeOfDay();
     // Left before the vault gave the credentials, the camera was never prepared nor switched on:
     // there is nothing to switch off, and no connection to do it with.
-    if (m_started && m_activation)
+    if (m_activation)
         fireAndForget(deactivateAfter(m_activation, m_camera.state()->camera));
 }
 
