@@ -2,6 +2,7 @@
 // process it started, signed in on a 50-camera site's list, then with one web page open, against
 // the minimal Qt Quick application (startup_floor: same toolkit, style and display). Chromium's
 // share is shown apart: its processes, and the pages of its library mapped into the client.
+// Like the client, this process opens libmpv before its window.
 // The simulator runs as a process of its own and is not counted.
 //
 // Run it in the test session (the display and the credential vault):
@@ -16,6 +17,7 @@
 #include "data/signin_repository/sign_repository.h"
 #include "data/store/key_value_store.h"
 #include "settings/settings.h"
+#include "video/mpv_library.h"
 #include "web/webview_environment.h"
 
 #include "generated_sites.h"
@@ -177,6 +179,13 @@ int run()
     runTask(KeyValueStore::instance().removeAll());
     runTask(SignRepository().login(account.login, account.password));
 
+    // The client opens libmpv before its first screen; its libraries are much of what it holds.
+    setMpvLocale();
+    QString mpvError;
+    if (!initMpvLibrary(&mpvError)) {
+        std::fprintf(stderr, "bench_memory: %s\n", qPrintable(mpvError));
+        return 1;
+    }
     AppWindow app;
     if (!app.load(QStringLiteral("/camerasList"))) {
         std::fprintf(stderr, "bench_memory: the window did not load\n");
