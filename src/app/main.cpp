@@ -16,7 +16,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QCoro/QCoroTask>
 
@@ -27,10 +26,10 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 int main(int argc, char **argv)
 {
-    // The video item renders through OpenGL, and WebEngine shares its contexts: both before the
-    // app.
+    // The video item renders through OpenGL, and the web engine, opened with the first web page,
+    // shares its contexts: both before the app.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     // 1. The toolkit.
     QGuiApplication app(argc, argv);

@@ -45,7 +45,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QTemporaryDir>
-#include <QtWebEngineQuick>
 
 #include <algorithm>
 #include <cmath>

@@ -39,7 +39,6 @@
 #include <QQuickStyle>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtWebEngineQuick>
 
 #include <unistd.h>
 

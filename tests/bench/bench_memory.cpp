@@ -31,7 +31,6 @@
 #include <QProcess>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
-#include <QtWebEngineQuick>
 
 #include <unistd.h>
 

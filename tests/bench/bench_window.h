@@ -10,7 +10,6 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QStringList>
-#include <QtWebEngineQuick>
 
 #include <algorithm>
 
@@ -28,7 +27,7 @@ template<typename Run> int runWindowBenchmark(int argc, char **argv, Run run)
     requireTestSession(argv);
     QStandardPaths::setTestModeEnabled(true);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QtWebEngineQuick::initialize();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
     QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -5,6 +5,7 @@
 #include "view_model/state_container.h"
 #include "web/webview_environment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QProcess>
@@ -117,6 +118,37 @@ private Q_SLOTS:
         m_router.open(QStringLiteral("/nowhere"));
         QTRY_COMPARE(labelText("unknownRouteLabel"), QStringLiteral("Unknown route: /nowhere"));
         m_router.close();
+    }
+
+    // Chromium is opened with the first web page: the client's first screen, and the web
+    // environment's folder made after it, come without its library or processes.
+    void clientShowsItsFirstScreenWithoutTheWebEngine()
+    {
+        QTemporaryDir temporary;
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        client.setProcessEnvironment(environment);
+        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"), {});
+        QVERIFY(client.waitForStarted(10000));
+        const auto webFolderMade = [&] {
+            return !QDir(temporary.path())
+                        .entryList({QStringLiteral("orvanto-plus-webview-*")}, QDir::Dirs)
+                        .isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(webFolderMade(), 30000);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(client.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Quick.so"));
+        QVERIFY2(!mapped.contains("libQt6WebEngine"), "the web engine is mapped");
+        QProcess children;
+        children.start(
+            QStringLiteral("pgrep"), {QStringLiteral("-P"), QString::number(client.processId())});
+        QVERIFY(children.waitForFinished(10000));
+        QCOMPARE(children.readAllStandardOutput(), QByteArray());
+        client.terminate();
+        QVERIFY(client.waitForFinished(30000));
     }
 
     // libmpv is opened beside the window's loading now: a broken one must still end start-up

@@ -14,9 +14,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QWebEngineCookieStore>
 #include <QtTest>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <optional>
 

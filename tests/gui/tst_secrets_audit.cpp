@@ -15,7 +15,6 @@
 #include <QDirIterator>
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 namespace {
 // Characters that change under URL and form encoding, so that each encoding is a distinct needle.
@@ -236,8 +235,9 @@ private Q_SLOTS:
         QStringList places = {qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"),
             qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"),
             qEnvironmentVariable("XDG_RUNTIME_DIR"),
-            WebviewEnvironment::environment()->persistentStoragePath()};
-        const QString webCache = WebviewEnvironment::environment()->cachePath();
+            WebviewEnvironment::environment()->property("persistentStoragePath").toString()};
+        const QString webCache
+            = WebviewEnvironment::environment()->property("cachePath").toString();
         if (!webCache.startsWith(places.constLast() + QLatin1Char('/')))
             places << webCache;
         places.removeAll(QString());

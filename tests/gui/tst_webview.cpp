@@ -6,7 +6,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 #include <QtTest>
 
 #include <memory>
@@ -66,8 +65,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(window->property("succeeded").toBool(), 20000);
         QCOMPARE(view->property("loadProgress").toInt(), 100);
         QCOMPARE(view->property("title").toString(), QStringLiteral("Local test page"));
-        QCOMPARE(view->property("profile").value<QQuickWebEngineProfile *>(),
-            WebviewEnvironment::environment());
+        QCOMPARE(view->property("profile").value<QObject *>(), WebviewEnvironment::environment());
 
         // The page's own colour reaches the window: Chromium's frames are composited here.
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -7,7 +7,6 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QtTest>
 
 // A GUI test program starts as the client does (OpenGL for the scene graph, which the video item
@@ -21,7 +20,7 @@
         requireTestSession(argv);                                                                  \
         QStandardPaths::setTestModeEnabled(true);                                                  \
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);                                \
-        QtWebEngineQuick::initialize();                                                            \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
         QGuiApplication app(argc, argv);                                                           \
         QQuickStyle::setStyle(QStringLiteral("Material"));                                         \
         /* QtWebEngineQuick 6.4 registers these types of its own so, from any thread. */           \

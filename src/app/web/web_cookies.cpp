@@ -5,14 +5,13 @@
 #include "exceptions/auth_exception.h"
 #include "settings/settings.h"
 #include "utils/task.h"
+#include "web/web_engine.h"
 #include "web/webview_environment.h"
 
 #include <QPointer>
-#include <QWebEngineCookieStore>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 namespace {
-QQuickWebEngineProfile *profileOrShared(QQuickWebEngineProfile *profile)
+QObject *profileOrShared(QObject *profile)
 {
     return profile ? profile : WebviewEnvironment::profile();
 }
@@ -35,15 +34,14 @@ std::optional<QNetworkCookie> WebCookies::loginCookie(
     return cookie;
 }
 
-void WebCookies::openSignedIn(QObject *view, QQuickWebEngineProfile *profile, const QUrl &address)
+void WebCookies::openSignedIn(QObject *view, QObject *profile, const QUrl &address)
 {
-    QWebEngineCookieStore *store = profileOrShared(profile)->cookieStore();
     fireAndForget(
-        [](QPointer<QObject> view, QWebEngineCookieStore *store, QUrl address) -> QCoro::Task<> {
+        [](QPointer<QObject> view, QPointer<QObject> profile, QUrl address) -> QCoro::Task<> {
             // The page loads whether or not its cookie could be set; a failure is still reported.
             std::exception_ptr failure;
             try {
-                co_await setCookies(store);
+                co_await setCookies(profile);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -51,12 +49,12 @@ void WebCookies::openSignedIn(QObject *view, QQuickWebEngineProfile *profile, co
                 view->setProperty("url", address);
             if (failure)
                 std::rethrow_exception(failure);
-        }(view, store, address));
+        }(view, profileOrShared(profile), address));
 }
 
-QCoro::Task<> WebCookies::setCookies(QWebEngineCookieStore *store)
+QCoro::Task<> WebCookies::setCookies(QObject *profile)
 {
-    QPointer<QWebEngineCookieStore> guard(store);
+    QPointer<QObject> guard(profile);
     try {
         const QString authCookie = co_await getAuthCookie();
         const QUrl supportSite = Settings::current().supportSite;
@@ -64,11 +62,12 @@ QCoro::Task<> WebCookies::setCookies(QWebEngineCookieStore *store)
             = loginCookie(authCookie, supportSite, QDateTime::currentDateTimeUtc());
         if (!cookie)
             throw std::runtime_error("the stored login cookie has no \"=\"");
-        if (!guard)
+        WebEngine *engine = WebEngine::load();
+        if (!guard || !engine)
             co_return;
         QUrl origin = supportSite;
         origin.setPath(QStringLiteral("/category/aide-client/"));
-        guard->setCookie(*cookie, origin);
+        engine->setCookie(guard, *cookie, origin);
         qCInfo(lcSetCookies) << "Cookie has been set!";
     } catch (const AuthException &) {
         qCInfo(lcSetCookies) << "Cookie has not been set! The user is not connected.";
@@ -79,15 +78,17 @@ QCoro::Task<> WebCookies::setCookies(QWebEngineCookieStore *store)
     }
 }
 
-void WebCookies::deleteCookies(QQuickWebEngineProfile *profile)
+void WebCookies::deleteCookies(QObject *profile)
 {
-    profileOrShared(profile)->cookieStore()->deleteAllCookies();
+    QObject *target = profileOrShared(profile);
+    if (WebEngine *engine = target ? WebEngine::load() : nullptr)
+        engine->deleteAllCookies(target);
 }
 
 void WebCookies::deleteAllCookies()
 {
     // No profile yet means no page has run: the shared one's folder is new to this run, and
     // creating a profile only to empty it would start Chromium.
-    if (QQuickWebEngineProfile *profile = WebviewEnvironment::existingProfile())
-        profile->cookieStore()->deleteAllCookies();
+    if (QObject *profile = WebviewEnvironment::existingProfile())
+        WebEngine::load()->deleteAllCookies(profile);
 }

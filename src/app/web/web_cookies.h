@@ -11,9 +11,6 @@
 
 #include <optional>
 
-class QQuickWebEngineProfile;
-class QWebEngineCookieStore;
-
 /// setCookies and deleteCookies: the support site's login cookie in a web view's cookie store,
 /// so that the site's pages open signed in, and nothing left once a page closes.
 class WebCookies : public QObject
@@ -21,7 +18,6 @@ class WebCookies : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_MOC_INCLUDE(<QtWebEngineQuick / QQuickWebEngineProfile>)
 
 public:
     using QObject::QObject;
@@ -33,13 +29,12 @@ public:
 
     /// Sets the login cookie in `profile`, then loads `address` in `view`: the first request of
     /// the page already carries the cookie. The page loads whether or not the cookie was set.
-    Q_INVOKABLE void openSignedIn(
-        QObject *view, QQuickWebEngineProfile *profile, const QUrl &address);
+    Q_INVOKABLE void openSignedIn(QObject *view, QObject *profile, const QUrl &address);
     /// Removes every cookie of `profile` (the shared environment when null).
-    Q_INVOKABLE void deleteCookies(QQuickWebEngineProfile *profile);
+    Q_INVOKABLE void deleteCookies(QObject *profile);
     /// Removes every cookie of the profile the pages use: sign-out.
     Q_INVOKABLE void deleteAllCookies();
 
-    /// Sets the login cookie in `store`. Not signed in: a log line, and no cookie.
-    static QCoro::Task<> setCookies(QWebEngineCookieStore *store);
+    /// Sets the login cookie in `profile`'s store. Not signed in: a log line, and no cookie.
+    static QCoro::Task<> setCookies(QObject *profile);
 };

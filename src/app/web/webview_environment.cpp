@@ -1,17 +1,17 @@
 #include "web/webview_environment.h"
 #include "app_logging.h"
+#include "web/web_engine.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QQuickWindow>
 #include <QTimer>
-#include <QtWebEngineQuick/QQuickWebEngineProfile>
 
 #include <unistd.h>
 
 namespace {
-QQuickWebEngineProfile *s_environment = nullptr;
+QObject *s_environment = nullptr;
 // Set once initWebview has made the private folder. The profile itself, whose creation starts
 // Chromium's processes, waits until a web view first asks for it.
 QString s_dataPath;
@@ -54,29 +54,29 @@ void WebviewEnvironment::initWebviewAfterFirstFrame(QQuickWindow *window)
     });
 }
 
-QQuickWebEngineProfile *WebviewEnvironment::environment()
+QObject *WebviewEnvironment::environment()
 {
     if (!s_environment && !s_dataPath.isEmpty()) {
-        auto *profile = new QQuickWebEngineProfile();
-        profile->setStorageName(QStringLiteral("orvanto-plus"));
-        profile->setPersistentStoragePath(s_dataPath);
-        profile->setCachePath(s_dataPath + QStringLiteral("/cache"));
-        s_environment = profile;
+        if (WebEngine *engine = WebEngine::load())
+            s_environment = engine->createProfile(QStringLiteral("orvanto-plus"), s_dataPath);
     }
     return s_environment;
 }
 
-QQuickWebEngineProfile *WebviewEnvironment::profile()
+QObject *WebviewEnvironment::profile()
 {
-    if (QQuickWebEngineProfile *shared = environment())
+    if (QObject *shared = environment())
         return shared;
+    WebEngine *engine = WebEngine::load();
+    if (!engine)
+        return nullptr;
     s_defaultUsed = true;
-    return QQuickWebEngineProfile::defaultProfile();
+    return engine->defaultProfile();
 }
 
-QQuickWebEngineProfile *WebviewEnvironment::existingProfile()
+QObject *WebviewEnvironment::existingProfile()
 {
     if (s_environment)
         return s_environment;
-    return s_defaultUsed ? QQuickWebEngineProfile::defaultProfile() : nullptr;
+    return s_defaultUsed ? WebEngine::load()->defaultProfile() : nullptr;
 }

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class QQuickWebEngineProfile;
 class QQuickWindow;
 
 /// The shared web view environment, created once per run and read by every web view screen.
@@ -12,9 +11,8 @@ class WebviewEnvironment : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_MOC_INCLUDE(<QtWebEngineQuick / QQuickWebEngineProfile>)
-    /// The environment, or the platform's default one until it exists.
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT)
+    /// The environment (a WebEngineProfile), or the platform's default one until it exists.
+    Q_PROPERTY(QObject *profile READ profile CONSTANT)
 
 public:
     using QObject::QObject;
@@ -26,10 +24,11 @@ public:
     /// Queues `initWebview` to run once `window` has shown its first frame, so Chromium never
     /// delays the first screen.
     static void initWebviewAfterFirstFrame(QQuickWindow *window);
-    /// The environment, or null until initWebview has run. Its first call creates the profile.
-    static QQuickWebEngineProfile *environment();
-    static QQuickWebEngineProfile *profile();
+    /// The environment, or null until initWebview has run. Its first call opens the web engine
+    /// and creates the profile.
+    static QObject *environment();
+    static QObject *profile();
     /// The profile web views have used in this run, or null when none has been made: asking
-    /// never starts Chromium.
-    static QQuickWebEngineProfile *existingProfile();
+    /// never opens the web engine.
+    static QObject *existingProfile();
 };

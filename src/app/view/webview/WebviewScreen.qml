@@ -26,7 +26,7 @@ RoutePage {
         id: view
         objectName: "webView"
         anchors.fill: parent
-        profile: WebviewEnvironment.profile
+        profile: WebviewEnvironment.profile as WebEngineProfile
         Component.onCompleted: WebCookies.openSignedIn(view, profile, page.argument)
     }
 

@@ -1,0 +1,36 @@
+#include "web/web_engine.h"
+#include "app_logging.h"
+
+#include <dlfcn.h>
+
+#include <atomic>
+
+namespace {
+std::atomic<WebEngine *> s_engine = nullptr;
+} // namespace
+
+WebEngine *WebEngine::load()
+{
+    static WebEngine *const engine = []() -> WebEngine * {
+        // Found through the client's run path, beside the libraries it was built with.
+        void *library = dlopen("liborvanto_web_engine.so", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qCWarning(lcWebview).noquote() << "Could not open the web engine:" << dlerror();
+            return nullptr;
+        }
+        using Entry = WebEngine *(*)();
+        const auto entry = reinterpret_cast<Entry>(dlsym(library, ORVANTO_WEB_ENGINE_ENTRY));
+        if (!entry) {
+            qCWarning(lcWebview) << "The web engine library has no " ORVANTO_WEB_ENGINE_ENTRY;
+            return nullptr;
+        }
+        return entry();
+    }();
+    s_engine = engine;
+    return engine;
+}
+
+bool WebEngine::loaded()
+{
+    return s_engine != nullptr;
+}
