@@ -3,16 +3,10 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-
-namespace {
-std::atomic<WebEngine *> s_engine = nullptr;
-} // namespace
-
 WebEngine *WebEngine::load()
 {
     static WebEngine *const engine = []() -> WebEngine * {
-        // Found through the client's run path, beside the libraries it was built with.
+        // Found through the program's run path, which names the folder it is built into.
         void *library = dlopen("liborvanto_web_engine.so", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             qCWarning(lcWebview).noquote() << "Could not open the web engine:" << dlerror();
@@ -26,11 +20,5 @@ WebEngine *WebEngine::load()
         }
         return entry();
     }();
-    s_engine = engine;
     return engine;
-}
-
-bool WebEngine::loaded()
-{
-    return s_engine != nullptr;
 }

@@ -22,8 +22,6 @@ public:
 
     /// The engine, its library opened on the first call; null, with a warning, when it cannot be.
     static WebEngine *load();
-    /// Whether load() has already succeeded: asking never opens the library.
-    static bool loaded();
 };
 
 /// The library's one export, which load() looks up.
