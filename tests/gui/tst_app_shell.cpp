@@ -96,11 +96,11 @@ private Q_SLOTS:
     void openedRouteShowsItsArgumentAndCloseReturns()
     {
         m_router.open(QStringLiteral("/signin"));
-        m_router.open(QStringLiteral("/webview"),
-            QStringLiteral("https://support.example/iump-reset-password/"));
+        // A page that loads: an unreachable one's error page logs to the console whenever
+        // Chromium gets to it, possibly in a later test.
+        m_router.open(QStringLiteral("/webview"), QStringLiteral("about:blank"));
         QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/webview"));
-        QCOMPARE(currentPage()->property("argument").toString(),
-            QStringLiteral("https://support.example/iump-reset-password/"));
+        QCOMPARE(currentPage()->property("argument").toString(), QStringLiteral("about:blank"));
         m_router.close();
         QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/signin"));
     }
