@@ -16,7 +16,7 @@ PACKAGES=(
     qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
     # libraries
     qcoro-qt6-dev libmpv-dev qtkeychain-qt6-dev libsecret-1-dev nlohmann-json3-dev libssl-dev
-    libbenchmark-dev
+    libbenchmark-dev libxcb1-dev
     # simulator: GStreamer RTSP server and its elements
     libgstrtspserver-1.0-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly

@@ -10,6 +10,12 @@
 // between its repeated commands as the simulated server receives them, and their jitter against
 // the 150 ms period (p50, p95, p99).
 //
+// Live delay: how old the picture on the screen is. The simulator paints each picture's send time
+// into it (frame_stamp.h); a thread of ours reads the screen where the picture shows, about every
+// 10 ms, over a display connection of its own, and keeps for each picture the delay until it was
+// first seen. Ours in the camera view, then `mpv --profile=low-latency` playing the same address
+// in a window of the picture's size, both read the same way.
+//
 // The simulator runs in a process of its own, as the cameras are other machines.
 //
 // Run it in the test session (the display and the credential vault):
@@ -32,6 +38,7 @@
 #include "view_model/controls/joystick_desktop_pad.h"
 #include "view_model/controls/motion_controls.h"
 
+#include "frame_stamp.h"
 #include "generated_sites.h"
 #include "scenario.h"
 
@@ -43,12 +50,21 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
@@ -75,14 +91,15 @@ double median(std::vector<double> values)
 class MpvFloor
 {
 public:
-    bool start(const QString &socketPath)
+    bool start(const QString &socketPath, const QStringList &options = {})
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.start(QStringLiteral("mpv"),
-            {QStringLiteral("--idle=yes"), QStringLiteral("--profile=low-latency"),
+            QStringList{QStringLiteral("--idle=yes"), QStringLiteral("--profile=low-latency"),
                 QStringLiteral("--force-window=yes"), QStringLiteral("--really-quiet"),
-                QStringLiteral("--input-ipc-server=") + socketPath});
+                QStringLiteral("--input-ipc-server=") + socketPath}
+                + options);
         if (!m_process.waitForStarted(10000))
             return false;
         if (!waitFor([&] {
@@ -102,8 +119,9 @@ public:
         return true;
     }
 
-    /// Milliseconds from the load command until it plays; negative on time-out.
-    double open(const QString &address)
+    /// Milliseconds from the load command until it plays, and goes on playing; negative on
+    /// time-out.
+    double play(const QString &address)
     {
         m_coreIdle = true;
         QElapsedTimer clock;
@@ -111,7 +129,15 @@ public:
         send({QStringLiteral("loadfile"), address, QStringLiteral("replace")});
         if (!waitFor([&] { return !m_coreIdle; }))
             return -1;
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+    /// As play(), then stops.
+    double open(const QString &address)
+    {
+        const double ms = play(address);
+        if (ms < 0)
+            return ms;
         send({QStringLiteral("stop")});
         waitFor([&] { return m_coreIdle; }, 5000);
         return ms;
@@ -139,12 +165,59 @@ private:
     bool m_coreIdle = true;
 };
 
+/// The delays, in ms, with which the pictures shown in `picture` (screen pixels) were first seen
+/// over `seconds`. Reads the screen on a thread of its own while the event loop runs here.
+std::vector<double> shownDelays(const QRect &picture, int seconds)
+{
+    std::map<quint32, quint32> firstSeen; // stamp to the time it was first seen
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        while (!done) {
+            const quint32 seen = sim::frameStamp::nowMs();
+            xcb_get_image_reply_t *image = xcb_get_image_reply(connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, picture.x(), picture.y(),
+                    picture.width(), picture.height(), ~0u),
+                nullptr);
+            if (image
+                && xcb_get_image_data_length(image) >= picture.width() * picture.height() * 4) {
+                const uint8_t *pixels = xcb_get_image_data(image); // BGRX
+                const auto stamp = sim::frameStamp::read([&](double x, double y) {
+                    const int px
+                        = std::clamp(int(x * picture.width() / 352.0), 0, picture.width() - 1);
+                    const int py
+                        = std::clamp(int(y * picture.height() / 288.0), 0, picture.height() - 1);
+                    const uint8_t *p = pixels + (qsizetype(py) * picture.width() + px) * 4;
+                    return (p[2] * 11 + p[1] * 16 + p[0] * 5) / 32 > 128;
+                });
+                if (stamp)
+                    firstSeen.try_emplace(*stamp, seen);
+            }
+            std::free(image);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        xcb_disconnect(connection);
+    });
+    spin(seconds * 1000);
+    done = true;
+    reader.join();
+    std::vector<double> delays;
+    for (const auto &[stamp, seen] : firstSeen)
+        delays.push_back(sim::frameStamp::elapsedMs(stamp, seen));
+    return delays;
+}
+
 int run(int openings)
 {
     // The simulator in its own process, as a camera is another machine: when a command arrives
     // then does not wait for our event loop.
     testsupport::SimProcess simulator;
-    if (!simulator.start({QStringLiteral("--demo")})) {
+    if (!simulator.start({QStringLiteral("--demo"), QStringLiteral("--stamp-frames")})) {
         std::fprintf(stderr, "bench_camera_view: the simulator did not start\n");
         return 1;
     }
@@ -186,7 +259,8 @@ int run(int openings)
     };
 
     QTemporaryDir ipc;
-    MpvFloor floor;
+    auto idleFloor = std::make_unique<MpvFloor>();
+    MpvFloor &floor = *idleFloor;
     if (!floor.start(ipc.filePath(QStringLiteral("mpv.socket")))) {
         std::fprintf(stderr, "bench_camera_view: mpv did not start (is it installed?)\n");
         return 1;
@@ -244,6 +318,8 @@ int run(int openings)
         median(beforeLoad), floorMedian, floorMedian > 0 ? ourMedian / floorMedian : 0.0);
     printResult("Time to first video frame (median)", ourMedian, floorMedian, "ms", "ratio<=1.10",
         std::to_string(ours.size()) + " openings each played, floor mpv --profile=low-latency");
+    // Its window would cover ours from now on.
+    idleFloor.reset();
 
     // Hold cadence with the picture playing.
     constexpr int kHoldSeconds = 15;
@@ -292,6 +368,57 @@ int run(int openings)
         percentile(jitter, 50), percentile(jitter, 95), percentile(jitter, 99));
     printResult("Hold cadence jitter p95, video playing", percentile(jitter, 95), -1, "ms",
         "ours<=3", std::to_string(times.size()) + " commands received");
+
+    // Live delay: ours in the camera view, then mpv alone on the screen with the same stream.
+    constexpr int kDelaySeconds = 10;
+    list.open(row);
+    if (!waitFor([&] {
+            QObject *p = player();
+            return p && p->property("playing").toBool();
+        })) {
+        std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
+        return 1;
+    }
+    spin(2000);
+    auto *surface = app.currentPage()->findChild<QQuickItem *>(QStringLiteral("videoSurface"));
+    const QPointF origin = surface->mapToGlobal(QPointF(0, 0));
+    // The view shows the whole picture, centred (not full screen).
+    const double scale = std::min(surface->width() / 352.0, surface->height() / 288.0);
+    const QRect shown(int(origin.x() + (surface->width() - 352 * scale) / 2),
+        int(origin.y() + (surface->height() - 288 * scale) / 2), int(352 * scale),
+        int(288 * scale));
+    const std::vector<double> ourDelays = shownDelays(shown, kDelaySeconds);
+    app.router.close();
+    waitFor([&] { return session() == nullptr && !app.busy(); });
+
+    MpvFloor window;
+    if (!window.start(ipc.filePath(QStringLiteral("mpv-window.socket")),
+            {QStringLiteral("--geometry=352x288+0+0"), QStringLiteral("--osc=no"),
+                QStringLiteral("--osd-level=0")})
+        || window.play(address) < 0) {
+        std::fprintf(stderr, "bench_camera_view: mpv never played the stream in its window\n");
+        return 1;
+    }
+    spin(2000);
+    const std::vector<double> floorDelays = shownDelays(QRect(0, 0, 352, 288), kDelaySeconds);
+    std::printf("\nlive delay of the picture on the screen over %d s, ms\n", kDelaySeconds);
+    std::printf("%-28s %8s %8s %8s %8s\n", "", "pictures", "median", "p95", "min");
+    for (const auto &[name, delays] : {std::pair{"camera view", &ourDelays},
+             std::pair{"mpv --profile=low-latency", &floorDelays}}) {
+        std::printf("%-28s %8zu %8.1f %8.1f %8.1f\n", name, delays->size(), median(*delays),
+            percentile(*delays, 95),
+            delays->empty() ? 0.0 : *std::min_element(delays->begin(), delays->end()));
+    }
+    if (ourDelays.size() < 10 || floorDelays.size() < 10) {
+        std::fprintf(stderr, "bench_camera_view: too few stamped pictures were read\n");
+        return 1;
+    }
+    printResult("Live delay of the shown picture (median)", median(ourDelays), median(floorDelays),
+        "ms", "-",
+        std::to_string(ourDelays.size()) + " and " + std::to_string(floorDelays.size())
+            + " pictures read off the screen, floor mpv --profile=low-latency");
+    printResult("Live delay of the shown picture (p95)", percentile(ourDelays, 95),
+        percentile(floorDelays, 95), "ms", "-", "the same pictures");
 
     runTask(KeyValueStore::instance().removeAll());
     return 0;

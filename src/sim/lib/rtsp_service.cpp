@@ -1,5 +1,6 @@
 #include "rtsp_service.h"
 
+#include "frame_stamp.h"
 #include "http_message.h"
 #include "loopback_ports.h"
 
@@ -65,6 +66,7 @@ struct RtspService::Private
         QString shownText;
         bool shownStalled = false;
     };
+    bool stampFrames = false; // set before start
     std::mutex mutex; // guards everything below
     QHash<QString, QString> texts;
     QSet<QString> stalled;
@@ -127,30 +129,48 @@ gchar *simGenKey(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
         "%s%s#%d", qPrintable(info->serverId), url->abspath, cameraOfUrl(info, url));
 }
 
+// Each picture as it leaves the camera's sensor, before it is encoded: its time, for the delay
+// a viewer shows it with.
+GstPadProbeReturn stampFrame(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        // I420: the luma plane first, its rows padded to 4 bytes.
+        frameStamp::paint(map.data, (kWidth + 3) & ~3, frameStamp::nowMs());
+        gst_buffer_unmap(buffer, &map);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 GstElement *simCreateElement(GstRTSPMediaFactory *factory, const GstRTSPUrl *url)
 {
     const FactoryInfo *info = reinterpret_cast<SimMediaFactory *>(factory)->info;
     const int camera = cameraOfUrl(info, url);
     if (!info->titles.contains(camera))
         return nullptr;
-    const QByteArray launch = QStringLiteral(
-        "( videotestsrc is-live=true pattern=ball ! "
-        "video/x-raw,width=%1,height=%2,framerate=%3/1 "
-        "! textoverlay name=overlay font-desc=\"Sans 10\" valignment=top halignment=left "
-        "line-alignment=left "
-        "shaded-background=true ! timeoverlay valignment=bottom halignment=right "
-        "font-desc=\"Sans 8\" "
-        "! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%3 "
-        "bitrate=300 "
-        "! video/x-h264,profile=baseline ! valve name=vvalve ! rtph264pay name=pay0 pt=96 "
-        "config-interval=1 "
-        "audiotestsrc is-live=true wave=sine freq=440 volume=0.05 samplesperbuffer=400 "
-        "! audio/x-raw,rate=8000,channels=1 ! alawenc ! valve name=avalve ! rtppcmapay "
-        "name=pay1 pt=8 )")
-                                  .arg(kWidth)
-                                  .arg(kHeight)
-                                  .arg(kFps)
-                                  .toUtf8();
+    const QByteArray launch
+        = QStringLiteral(
+            "( videotestsrc is-live=true pattern=ball ! "
+            "video/x-raw,width=%1,height=%2,framerate=%3/1 %4"
+            "! textoverlay name=overlay font-desc=\"Sans 10\" valignment=top halignment=left "
+            "line-alignment=left "
+            "shaded-background=true ! timeoverlay valignment=bottom halignment=right "
+            "font-desc=\"Sans 8\" "
+            "! videoconvert ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=%3 "
+            "bitrate=300 "
+            "! video/x-h264,profile=baseline ! valve name=vvalve ! rtph264pay name=pay0 pt=96 "
+            "config-interval=1 "
+            "audiotestsrc is-live=true wave=sine freq=440 volume=0.05 samplesperbuffer=400 "
+            "! audio/x-raw,rate=8000,channels=1 ! alawenc ! valve name=avalve ! rtppcmapay "
+            "name=pay1 pt=8 )")
+              .arg(kWidth)
+              .arg(kHeight)
+              .arg(kFps)
+              .arg(info->d->stampFrames ? QStringLiteral(",format=I420 ! identity name=stamp ")
+                                        : QString())
+              .toUtf8();
     GError *error = nullptr;
     GstElement *bin
         = gst_parse_launch_full(launch.constData(), nullptr, GST_PARSE_FLAG_PLACE_IN_BIN, &error);
@@ -160,6 +180,12 @@ GstElement *simCreateElement(GstRTSPMediaFactory *factory, const GstRTSPUrl *url
         return nullptr;
     }
     g_clear_error(&error);
+    if (GstElement *stamp = gst_bin_get_by_name(GST_BIN(bin), "stamp")) {
+        GstPad *pad = gst_element_get_static_pad(stamp, "src");
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, stampFrame, nullptr, nullptr);
+        gst_object_unref(pad);
+        gst_object_unref(stamp);
+    }
     auto *stream = new RtspService::Private::Stream;
     stream->key = RtspService::Private::key(info->serverId, camera);
     stream->serverId = info->serverId;
@@ -581,6 +607,11 @@ void RtspService::setOverlayText(const QString &serverId, int cameraNumber, cons
 {
     std::lock_guard lock(d->mutex);
     d->texts.insert(Private::key(serverId, cameraNumber), text);
+}
+
+void RtspService::setFrameStamps(bool enabled)
+{
+    d->stampFrames = enabled;
 }
 
 void RtspService::setStalled(const QString &serverId, bool stalled)

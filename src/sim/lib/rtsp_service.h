@@ -33,6 +33,8 @@ public:
     explicit RtspService(QObject *parent = nullptr);
     ~RtspService() override;
 
+    /// Paints each picture's send time into it (frame_stamp.h); before start().
+    void setFrameStamps(bool enabled);
     bool start(QString *error);
     bool addServer(StreamServer &stream, QString *error);
     void setOverlayText(const QString &serverId, int cameraNumber, const QString &text);

@@ -101,8 +101,11 @@ int runCli(int argc, char **argv)
         QStringLiteral("Append every event to FILE as JSON lines."), QStringLiteral("FILE"));
     const QCommandLineOption noRtsp(
         QStringLiteral("no-rtsp"), QStringLiteral("Serve no video streams."));
+    const QCommandLineOption stampFrames(QStringLiteral("stamp-frames"),
+        QStringLiteral("Paint each picture's send time into it, as a strip of 32 black and white "
+                       "blocks, to measure a viewer's delay."));
     parser.addOptions({demo, printDemo, cameras, printScenario, scenarioFile, supportPort,
-        httpsPort, controlPort, caFile, eventLog, noRtsp});
+        httpsPort, controlPort, caFile, eventLog, noRtsp, stampFrames});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -164,6 +167,7 @@ int runCli(int argc, char **argv)
     simulator.setSupportSiteHttpsPort(https);
     simulator.setControlEndpointEnabled(true, control);
     simulator.setRtspEnabled(!parser.isSet(noRtsp));
+    simulator.setFrameStamps(parser.isSet(stampFrames));
     if (parser.isSet(caFile))
         simulator.setCaCertificateFile(parser.value(caFile));
     QString error;

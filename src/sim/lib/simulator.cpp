@@ -125,6 +125,7 @@ bool Simulator::startServers(QString *error)
     }
     if (m_rtspEnabled) {
         m_rtsp = std::make_unique<RtspService>();
+        m_rtsp->setFrameStamps(m_frameStamps);
         connect(m_rtsp.get(), &RtspService::event, this, [this](const QJsonObject &e) {
             m_log->add(QStringLiteral("rtsp"), e);
             if (e.contains(QStringLiteral("protocolError")))

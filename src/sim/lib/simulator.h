@@ -42,6 +42,8 @@ public:
     bool setEventLogFile(const QString &path, QString *error = nullptr);
     /// Streams cost CPU; tests that need none may leave GStreamer alone.
     void setRtspEnabled(bool enabled) { m_rtspEnabled = enabled; }
+    /// Streams carry each picture's send time in the picture (frame_stamp.h).
+    void setFrameStamps(bool enabled) { m_frameStamps = enabled; }
     /// A loopback HTTP endpoint to read events and set faults at run time (0: ephemeral).
     void setControlEndpointEnabled(bool enabled, quint16 port = 0);
 
@@ -93,6 +95,7 @@ private:
     quint16 m_supportPort = 0;
     quint16 m_supportHttpsPort = 0;
     bool m_rtspEnabled = true;
+    bool m_frameStamps = false;
     bool m_controlEnabled = false;
     quint16 m_controlPort = 0;
     QMap<QString, AxisServer *> m_axis;
