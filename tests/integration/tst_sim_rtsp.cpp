@@ -1,11 +1,13 @@
 // The simulated streams, played by the mpv command-line player with the camera login.
 #include "support/test_main.h"
 
+#include "frame_stamp.h"
 #include "generated_sites.h"
 #include "scenario.h"
 #include "simulator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void initTestCase();
     void mpvPlays_data();
     void mpvPlays();
+    void stampedPicturesCarryTheirSendTime_data();
+    void stampedPicturesCarryTheirSendTime();
 
 private:
     std::unique_ptr<Simulator> m_sim;
@@ -118,6 +122,66 @@ void TestSimRtsp::mpvPlays()
     QVERIFY2(output.contains("Audio --aid=1 (pcm_alaw"), output.constData());
     QVERIFY(!QDir(shots.path()).entryList(QDir::Files).isEmpty());
     QCOMPARE(describes.last().value(QStringLiteral("path")).toString(), url.path());
+}
+
+void TestSimRtsp::stampedPicturesCarryTheirSendTime_data()
+{
+    QTest::addColumn<bool>("stamped");
+    QTest::newRow("stamped") << true;
+    QTest::newRow("not stamped") << false;
+}
+
+void TestSimRtsp::stampedPicturesCarryTheirSendTime()
+{
+    QFETCH(bool, stamped);
+    Simulator stampingSim(demoScenario());
+    if (stamped) {
+        stampingSim.setFrameStamps(true);
+        QString error;
+        QVERIFY2(stampingSim.start(&error), qPrintable(error));
+    }
+    Simulator &sim = stamped ? stampingSim : *m_sim;
+    const ServerConfig *s = sim.scenario().server(QStringLiteral("korvel"));
+    const QString url
+        = QStringLiteral("rtsp://operateur:cam-2468@%1:%2/axis-media/media.amp?"
+                         "videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1")
+              .arg(s->lanAddress)
+              .arg(s->rtspPort);
+    // Three pictures as they were decoded, raw: each an I420 picture, its luma plane first.
+    QTemporaryDir output;
+    const QString pictures = output.filePath(QStringLiteral("pictures.yuv"));
+    const quint32 before = frameStamp::nowMs();
+    QProcess mpv;
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    mpv.start(QStringLiteral("mpv"),
+        {QStringLiteral("--no-config"), QStringLiteral("--no-audio"),
+            QStringLiteral("--o=") + pictures, QStringLiteral("--of=rawvideo"),
+            QStringLiteral("--ovc=rawvideo"), QStringLiteral("--frames=3"), url});
+    QVERIFY(mpv.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mpv.state() == QProcess::NotRunning, 30000);
+    QVERIFY2(mpv.exitCode() == 0, mpv.readAll().constData());
+    const quint32 after = frameStamp::nowMs();
+
+    QFile file(pictures);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    constexpr int kWidth = 352, kHeight = 288, kPicture = kWidth * kHeight * 3 / 2;
+    QCOMPARE(data.size(), 3 * kPicture);
+    QList<quint32> times;
+    for (int picture = 0; picture < 3; ++picture) {
+        const auto *luma = reinterpret_cast<const uchar *>(data.constData()) + picture * kPicture;
+        const std::optional<quint32> time = frameStamp::read(
+            [&](double x, double y) { return luma[int(y) * kWidth + int(x)] > 128; });
+        QCOMPARE(time.has_value(), stamped);
+        if (time)
+            times.append(*time);
+    }
+    // Sent while mpv ran, in order.
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        QVERIFY(frameStamp::elapsedMs(before, times[i]) <= frameStamp::elapsedMs(before, after));
+        if (i > 0)
+            QVERIFY(frameStamp::elapsedMs(times[i - 1], times[i]) < 1000);
+    }
 }
 
 ORVANTO_TEST_MAIN(TestSimRtsp)
