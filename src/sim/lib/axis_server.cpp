@@ -108,6 +108,7 @@ bool AxisServer::start(QString *error)
 
 bool AxisServer::listenCommandPort(QString *error)
 {
+    endCommandConnections();
     qDeleteAll(m_commandServers);
     m_commandServers.clear();
     const QList<QHostAddress> addresses = answeringAddresses();
@@ -132,6 +133,7 @@ void AxisServer::setFault(const Fault &fault)
         return;
     m_http->setFault(fault);
     if (fault.kind == Fault::Kind::RefuseConnections) {
+        endCommandConnections();
         qDeleteAll(m_commandServers);
         m_commandServers.clear();
     } else if (wasRefusing && !answeringAddresses().isEmpty()) {
@@ -302,6 +304,14 @@ void AxisServer::setIoPort(int port, bool active)
     }
     for (auto it = m_cameras.begin(); it != m_cameras.end(); ++it)
         Q_EMIT cameraChanged(it.key());
+}
+
+void AxisServer::endCommandConnections()
+{
+    // Each one's end removes it from the list.
+    const QList<QTcpSocket *> open = m_commandSockets;
+    for (QTcpSocket *socket : open)
+        socket->abort();
 }
 
 void AxisServer::acceptCommandConnections(QTcpServer *server)

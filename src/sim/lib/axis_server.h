@@ -50,6 +50,10 @@ private:
     HttpResponse paramCgi(const HttpRequest &request, QJsonObject &event);
     HttpResponse portCgi(const HttpRequest &request, QJsonObject &event);
     void setIoPort(int port, bool active);
+    /// Ends the open command connections, as a closed socket does. Before the listening servers
+    /// go: the sockets are their children, and one deleted with its server would report its end
+    /// from inside its destructor.
+    void endCommandConnections();
     void acceptCommandConnections(QTcpServer *server);
     void readCommands(QTcpSocket *socket);
     void flushCommands(QTcpSocket *socket);

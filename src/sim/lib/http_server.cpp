@@ -55,6 +55,7 @@ bool HttpServer::listen(const QList<QHostAddress> &addresses, quint16 port, QStr
 
 bool HttpServer::relisten(QString *error)
 {
+    dropConnections();
     qDeleteAll(m_servers);
     m_servers.clear();
     for (int i = 0; i < m_addresses.size(); ++i) {
@@ -76,8 +77,13 @@ bool HttpServer::relisten(QString *error)
 
 void HttpServer::close()
 {
+    dropConnections();
     qDeleteAll(m_servers);
     m_servers.clear();
+}
+
+void HttpServer::dropConnections()
+{
     for (Connection *c : std::as_const(m_connections)) {
         if (c->socket) {
             c->socket->disconnect(this);
@@ -95,6 +101,7 @@ void HttpServer::setFault(const Fault &fault)
     m_fault = fault;
     const bool refusing = m_fault.kind == Fault::Kind::RefuseConnections;
     if (refusing && !wasRefusing) {
+        dropConnections();
         qDeleteAll(m_servers);
         m_servers.clear();
     } else if (!refusing && wasRefusing && !m_addresses.isEmpty()) {

@@ -45,6 +45,9 @@ private:
     struct Connection;
 
     void accept(QTcpServer *server);
+    /// Closes every open connection. Before the listening servers go: the sockets are their
+    /// children, and one deleted with its server reports its end from inside its destructor.
+    void dropConnections();
     void readFrom(Connection *connection);
     void dispatch(Connection *connection, HttpRequest request);
     void send(Connection *connection, const HttpResponse &response, bool close);
