@@ -38,14 +38,16 @@ private:
 
     /// Answers the prompt once it is up: `after` later, the password then Return, or Escape.
     /// Types again every few seconds while a prompt is still up (keys typed before its window
-    /// took the keyboard are lost).
-    void answerPrompt(std::chrono::milliseconds after, bool dismiss, const bool &done)
+    /// took the keyboard are lost). Stops once the returned handle is gone, which may be before a
+    /// test ends early: a flag on the test's stack would be read after it.
+    [[nodiscard]] std::shared_ptr<void> answerPrompt(std::chrono::milliseconds after, bool dismiss)
     {
         auto *timer = new QTimer(this);
         auto shownSince = std::make_shared<QElapsedTimer>();
         auto lastTyped = std::make_shared<QElapsedTimer>();
-        connect(timer, &QTimer::timeout, this, [=, &done] {
-            if (done) {
+        auto done = std::make_shared<bool>(false);
+        connect(timer, &QTimer::timeout, this, [=] {
+            if (*done) {
                 timer->deleteLater();
                 return;
             }
@@ -60,6 +62,7 @@ private:
             QVERIFY(keyring::type(keyring::kPassword, dismiss));
         });
         timer->start(100);
+        return std::shared_ptr<void>(nullptr, [done](void *) { *done = true; });
     }
 
     /// Stops the keyring's daemon for `duration`, as a vault that hangs.
@@ -97,8 +100,7 @@ private Q_SLOTS:
         runTask(store.removeAll());
         QVERIFY(keyring::lock());
 
-        bool done = false;
-        answerPrompt(dismiss ? 1s : 7s, dismiss, done);
+        std::shared_ptr<void> answering = answerPrompt(dismiss ? 1s : 7s, dismiss);
         SignRepository repository(m_sim->supportSiteUrl(), store);
         QElapsedTimer clock;
         clock.start();
@@ -108,7 +110,7 @@ private Q_SLOTS:
         } catch (const OrvantoError &e) {
             failure = e.message();
         }
-        done = true;
+        answering.reset();
         if (message.isEmpty()) {
             QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
             QVERIFY2(clock.elapsed() > 7000, qPrintable(QString::number(clock.elapsed())));
@@ -119,12 +121,11 @@ private Q_SLOTS:
             QVERIFY2(failure->startsWith(message), qPrintable(*failure));
             // Nothing was stored. (A write unlocks the keyring again for what follows: a read of
             // an absent entry would not ask.)
-            done = false;
-            answerPrompt(0ms, false, done);
+            answering = answerPrompt(0ms, false);
             runTask(SecretStore(kService).write(QStringLiteral("unlocked"), QStringLiteral("yes"),
                         SecretStore::Wait::prompt),
                 150s);
-            done = true;
+            answering.reset();
             QCOMPARE(runTask(store.read(QStringLiteral("credentials"))), std::nullopt);
             QCOMPARE(runTask(store.read(QStringLiteral("helpdeskCredentials"))), std::nullopt);
         }
