@@ -101,12 +101,13 @@ private:
         return queries;
     }
 
-    /// Opens a camera as a tap on its card does, once its checks have passed.
-    void openCamera(const QString &title)
+    /// Opens a camera as a tap on its card does, once its checks have passed; false when its view
+    /// did not open (callers verify it: a test must not go on without its view).
+    [[nodiscard]] bool openCamera(const QString &title)
     {
-        QVERIFY(m_app.openCamera(title, [this] { m_sim->clearEvents(); }));
-        QTRY_VERIFY(session());
-        QTRY_VERIFY(!m_app.busy());
+        return m_app.openCamera(title, [this] { m_sim->clearEvents(); })
+            && QTest::qWaitFor([&] { return session() != nullptr; }, 5000)
+            && QTest::qWaitFor([&] { return !m_app.busy(); }, 5000);
     }
 
     std::unique_ptr<sim::Simulator> m_sim;
@@ -148,7 +149,7 @@ private Q_SLOTS:
     void aPanAndTiltCameraPlaysAndMoves()
     {
         const QString title = QStringLiteral("Parking Nord");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QVERIFY(!session()->maskedStreamAddress().contains(m_account.cameraPassword));
         // The display stays awake while the picture plays.
@@ -184,7 +185,7 @@ private Q_SLOTS:
 
     void muteKeepsTheStreamAndQualityReopensIt()
     {
-        openCamera(QStringLiteral("Parking Nord"));
+        QVERIFY(openCamera(QStringLiteral("Parking Nord")));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QCOMPARE(streamRequests(QStringLiteral("play")).size(), 1);
         const QString opened = streamRequests(QStringLiteral("describe")).last();
@@ -222,7 +223,7 @@ private Q_SLOTS:
         const testsupport::ExpectedWarnings expected(
             QRegularExpression(QStringLiteral("^The stream .* (delivered nothing|failed: )")));
         const QString title = QStringLiteral("Parking Nord");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QQuickItem *notice = item(QStringLiteral("reconnectingLabel"));
         QVERIFY(!notice->isVisible());
@@ -247,7 +248,7 @@ private Q_SLOTS:
     {
         // A camera whose moves run until their stop command.
         const QString title = QStringLiteral("Atelier A");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         m_app.window->requestActivate();
         QTRY_VERIFY(m_app.window->isActive());
@@ -275,7 +276,7 @@ private Q_SLOTS:
     void aHeldArrowKeyIsOneHold()
     {
         const QString title = QStringLiteral("Atelier A");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         m_app.window->requestActivate();
         QTRY_VERIFY(m_app.window->isActive());
@@ -317,7 +318,7 @@ private Q_SLOTS:
     void ctrlSSavesThePictureInPictures()
     {
         const QString title = QStringLiteral("Parking Nord");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         const QDir pictures(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
         const auto saved
@@ -343,7 +344,7 @@ private Q_SLOTS:
     void aRailCameraShowsTheRailOnly()
     {
         const QString title = QStringLiteral("Quai de chargement");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QVERIFY(item(QStringLiteral("forward"))->isVisible());
         QVERIFY(!item(QStringLiteral("joystick"))->isVisible());
@@ -362,7 +363,7 @@ private Q_SLOTS:
         m_sim->setServerFault(m_sim->scenario().camera(title)->serverId,
             sim::Fault::delay(1500, QStringLiteral("param.cgi")));
         const auto clear = qScopeGuard([this] { m_sim->clearFaults(); });
-        openCamera(title);
+        QVERIFY(openCamera(title));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
 
@@ -391,7 +392,7 @@ private Q_SLOTS:
 
         // The next opening reads the vault after the old view's late answer, and its camera goes
         // on and then off as usual.
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("on")), 10000);
         m_router.close();
         QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("off")), 10000);
@@ -405,7 +406,7 @@ private Q_SLOTS:
         // Back and straight into a view again, faster than the page's transition out: the first
         // view's leave sequence must not wait for a transition the second one cuts short.
         const QString title = QStringLiteral("Quai de chargement");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("on")), 10000);
         const QVariant argument = page()->property("argument");
         m_router.close();
@@ -433,7 +434,7 @@ private Q_SLOTS:
             QStringLiteral("^(The stream .* (delivered nothing|failed: )|Command socket not "
                            "connected|Command frame dropped after its retry)")));
         const QString title = QStringLiteral("Parking Nord");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
 
         // The site goes as a killed process goes: every connection drops at once, and nothing
@@ -456,7 +457,7 @@ private Q_SLOTS:
         m_sim->setSupportSitePort(sitePort);
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QVERIFY(!item(QStringLiteral("reconnectingLabel"))->isVisible());
         QTRY_VERIFY(commands(title).contains(QStringLiteral("on")));

@@ -103,13 +103,15 @@ private:
         return names;
     }
 
-    /// Opens a camera as a tap on its card does, once its checks have passed.
-    void openCamera(const QString &title)
+    /// Opens a camera as a tap on its card does, once its checks have passed; false when its view
+    /// did not open (callers verify it: a test must not go on without its view).
+    [[nodiscard]] bool openCamera(const QString &title)
     {
-        QVERIFY(m_app.openCamera(title));
-        QTRY_VERIFY(session());
-        QTRY_VERIFY(!m_app.busy());
+        if (!m_app.openCamera(title) || !QTest::qWaitFor([&] { return session() != nullptr; }, 5000)
+            || !QTest::qWaitFor([&] { return !m_app.busy(); }, 5000))
+            return false;
         m_sim->clearEvents();
+        return true;
     }
 
     void leave()
@@ -140,7 +142,7 @@ private Q_SLOTS:
     void theSettingsSheet()
     {
         // A Vorel on a "P7304": relays on ports 2 and 3, presets, a light.
-        openCamera(QStringLiteral("Atelier A"));
+        QVERIFY(openCamera(QStringLiteral("Atelier A")));
         QTRY_VERIFY_WITH_TIMEOUT(session()->player()->property("playing").toBool(), 20000);
         QVERIFY(outOfSight(settingsSheet()));
         click(QStringLiteral("settingsButton"));
@@ -217,7 +219,7 @@ private Q_SLOTS:
     void theRestartDialog()
     {
         const QString serverId = QStringLiteral("p7304");
-        openCamera(QStringLiteral("Atelier A"));
+        QVERIFY(openCamera(QStringLiteral("Atelier A")));
         const int restarts = m_sim->restartCount(serverId);
         click(QStringLiteral("settingsButton"));
         QTRY_VERIFY(standsOpen(settingsSheet()));
@@ -254,14 +256,14 @@ private Q_SLOTS:
         // commands to it fail.
         const testsupport::ExpectedWarnings expected(QRegularExpression(QStringLiteral(
             "^(Command socket not connected|Command frame dropped after its retry)")));
-        openCamera(QStringLiteral("Atelier A"));
+        QVERIFY(openCamera(QStringLiteral("Atelier A")));
         click(QStringLiteral("settingsButton"));
         QTRY_VERIFY(standsOpen(settingsSheet()));
         click(QStringLiteral("otherSectionHeader"));
         leave();
 
         // A Pardex camera: no relay actions, only the space and the restart button.
-        openCamera(QStringLiteral("Serre"));
+        QVERIFY(openCamera(QStringLiteral("Serre")));
         QTRY_VERIFY(standsOpen(settingsSheet()));
         QVERIFY(!item("otherSectionBody")->isVisible());
         click(QStringLiteral("otherSectionHeader"));
@@ -278,7 +280,7 @@ private Q_SLOTS:
     void thePresetsSheet()
     {
         const QString title = QStringLiteral("Atelier A");
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(session()->player()->property("playing").toBool(), 20000);
         QVERIFY(outOfSight(presetsSheet()));
         click(QStringLiteral("presets"));
@@ -302,7 +304,7 @@ private Q_SLOTS:
 
         // Every camera view opens with the presets sheet closed.
         leave();
-        openCamera(title);
+        QVERIFY(openCamera(title));
         QVERIFY(outOfSight(presetsSheet()));
         click(QStringLiteral("presets"));
         QTRY_VERIFY(standsOpen(presetsSheet()));
