@@ -16,7 +16,9 @@ cmake --build "$BUILD"
 SUPP="$PWD/tests/sanitize"
 # Reports inside libraries we do not build (Qt, libmpv, GStreamer, fontconfig...) are suppressed by
 # the files named here; each entry there says why.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:strict_init_order=1:halt_on_error=1:suppressions=$SUPP/asan.supp"
+# Chromium frees some of its objects through a base pointer with a sized delete, which ASan reports
+# as a type mismatch from inside its library when a web view goes: that check is off.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:strict_init_order=1:halt_on_error=1:new_delete_type_mismatch=0:suppressions=$SUPP/asan.supp"
 export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 mkdir -p "$BUILD/test-output"
