@@ -352,7 +352,8 @@ private Q_SLOTS:
     void aSignOutDuringTheFetchIsNotUndone()
     {
         m_sim->setSupportSiteFault(sim::Fault::delay(500, QStringLiteral("get-cameras-config")));
-        auto fetch = CamerasRepository().fetchCameras();
+        CamerasRepository repository; // the fetch runs on it after this line
+        auto fetch = repository.fetchCameras();
         QTRY_COMPARE(configRequests(), 1);
         runTask(KeyValueStore::instance().removeAll());
         QCOMPARE(int(runTask(std::move(fetch)).size()), m_account.cameras.size());
