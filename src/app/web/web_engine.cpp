@@ -6,8 +6,12 @@
 WebEngine *WebEngine::load()
 {
     static WebEngine *const engine = []() -> WebEngine * {
-        // Found through the program's run path, which names the folder it is built into.
-        void *library = dlopen("liborvanto_web_engine.so", RTLD_NOW | RTLD_LOCAL);
+        // Where the build put it, else wherever the dynamic loader finds it. Not through a run
+        // path: that is the calling library's, and a sanitizer's dlopen becomes the caller.
+        void *library
+            = dlopen(ORVANTO_WEB_ENGINE_DIR "/liborvanto_web_engine.so", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            library = dlopen("liborvanto_web_engine.so", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             qCWarning(lcWebview).noquote() << "Could not open the web engine:" << dlerror();
             return nullptr;
