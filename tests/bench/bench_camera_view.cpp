@@ -258,6 +258,18 @@ int run(int openings)
         return page ? page->findChild<QObject *>(QStringLiteral("player")) : nullptr;
     };
 
+    // Opens the camera's view and waits until its picture plays; false, said, when it never does.
+    const auto openAndPlay = [&] {
+        list.open(row);
+        if (waitFor([&] {
+                QObject *p = player();
+                return p && p->property("playing").toBool();
+            }))
+            return true;
+        std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
+        return false;
+    };
+
     QTemporaryDir ipc;
     auto idleFloor = std::make_unique<MpvFloor>();
     MpvFloor &floor = *idleFloor;
@@ -323,14 +335,8 @@ int run(int openings)
 
     // Hold cadence with the picture playing.
     constexpr int kHoldSeconds = 15;
-    list.open(row);
-    if (!waitFor([&] {
-            QObject *p = player();
-            return p && p->property("playing").toBool();
-        })) {
-        std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
+    if (!openAndPlay())
         return 1;
-    }
     spin(1000);
     const sim::CameraConfig *config = scenario.camera(kTitle);
     simulator.clearEvents();
@@ -371,14 +377,8 @@ int run(int openings)
 
     // Live delay: ours in the camera view, then mpv alone on the screen with the same stream.
     constexpr int kDelaySeconds = 10;
-    list.open(row);
-    if (!waitFor([&] {
-            QObject *p = player();
-            return p && p->property("playing").toBool();
-        })) {
-        std::fprintf(stderr, "bench_camera_view: the camera view never played\n");
+    if (!openAndPlay())
         return 1;
-    }
     spin(2000);
     auto *surface = app.currentPage()->findChild<QQuickItem *>(QStringLiteral("videoSurface"));
     const QPointF origin = surface->mapToGlobal(QPointF(0, 0));
