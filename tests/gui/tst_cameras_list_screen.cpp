@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 #include "generated_sites.h"
 #include "simulator.h"
+#include "utils/task.h"
 #include "web/webview_environment.h"
 
 #include "view_model/cameras_list_model.h"
@@ -313,6 +314,8 @@ private Q_SLOTS:
             qPrintable(QString::number(content->childItems().size())));
         runTask(KeyValueStore::instance().removeAll());
         m_router.close();
+        // Every check the list started ends once it is gone: none waits forever on its site.
+        QTRY_COMPARE_WITH_TIMEOUT(runningDetachedTasks(), 0, 60000);
     }
 };
 
