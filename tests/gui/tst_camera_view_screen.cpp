@@ -134,7 +134,11 @@ private Q_SLOTS:
         QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }
 
-    void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
+    void cleanupTestCase()
+    {
+        QVERIFY(m_app.close());
+        runTask(KeyValueStore::instance().removeAll());
+    }
 
     // A test that failed half-way must not leave its camera view to the next ones.
     void cleanup()

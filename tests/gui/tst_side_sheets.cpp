@@ -137,7 +137,11 @@ private Q_SLOTS:
         QVERIFY(m_app.load(QStringLiteral("/camerasList")));
     }
 
-    void cleanupTestCase() { runTask(KeyValueStore::instance().removeAll()); }
+    void cleanupTestCase()
+    {
+        QVERIFY(m_app.close());
+        runTask(KeyValueStore::instance().removeAll());
+    }
 
     void theSettingsSheet()
     {

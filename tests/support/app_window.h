@@ -5,6 +5,7 @@
 #include "view_model/cameras_list_model.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
+#include "utils/task.h"
 
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
@@ -36,6 +37,15 @@ struct AppWindow
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst());
         window->resize(1280, 800);
         return QTest::qWaitForWindowExposed(window);
+    }
+
+    /// Closes the window, then waits until the checks and commands it started have ended, as a
+    /// test must not exit with them under way; false when some never end.
+    [[nodiscard]] bool close()
+    {
+        engine.reset();
+        window = nullptr;
+        return QTest::qWaitFor([] { return runningDetachedTasks() == 0; }, 60000);
     }
 
     QQuickItem *pages() const { return window->findChild<QQuickItem *>(QStringLiteral("pages")); }
