@@ -84,12 +84,13 @@ MpvPlayer::MpvPlayer(QObject *parent)
     setOption(handle, "profile", "low-latency");
     setOption(handle, "hwdec", "no");
     setOption(handle, "audio-buffer", "0.2");
+    // "audio-fallback-to-null" stays off: without a sound device, the picture would wait for a null
+    // output's silence to fill its buffer before it shows.
     // The low-latency profile never reports buffering on its own.
     setOption(handle, "cache-pause", "yes");
     setOption(handle, "cache-pause-wait", "0.2");
     // Rendering must never wait for a frame's display time on the scene graph's thread.
     setOption(handle, "video-timing-offset", "0");
-    setOption(handle, "audio-fallback-to-null", "yes");
     // Without a surface's render context there is no video, never a window of libmpv's own.
     setOption(handle, "vo", "libmpv");
     // No hardware decoding, so no probing of CUDA or VA-API when a render context is made.
