@@ -40,7 +40,11 @@ for target in "${TARGETS[@]}"; do
     mkdir -p "$work" "$crashes"
     log="$BUILD/fuzz-$target.log"
     status=0
-    "$binary" "${LIMIT[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    extra=()
+    # A command frame is at most 8 bytes: 256 bytes hold dozens of them in any cuts, and longer
+    # inputs only repeat them, far more slowly.
+    [ "$target" = fuzz_sim_frames ] && extra=(-max_len=256)
+    "$binary" "${LIMIT[@]}" "${extra[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$crashes/" "$work" "tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
     cov=$({ grep -o 'cov: [0-9]*' "$log" || true; } | tail -1 | cut -d' ' -f2)
