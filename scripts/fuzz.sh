@@ -29,7 +29,10 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$BUILD" | grep -v '^\[' || true
 [ ${#TARGETS[@]} -eq 0 ] && mapfile -t TARGETS < <(cd tests/fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1"
+# No allocation stacks: Qt's libraries have no frame pointers, so each allocation of theirs unwinds
+# into a stack of its own that ASan stores, and a target spent half its time there. The input of a
+# crash, run again as `build-fuzz/tests/fuzz/TARGET INPUT`, shows them.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:symbolize=1:malloc_context_size=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
 summary=()
