@@ -65,24 +65,8 @@ private:
 
     void waitForStack() { QTRY_VERIFY(!m_app.busy()); }
 
-    bool drawerOpen() const
-    {
-        QObject *list = m_app.currentPage();
-        QObject *drawer = list ? list->findChild<QObject *>(QStringLiteral("drawer")) : nullptr;
-        return drawer && drawer->property("position").toReal() == 1.0;
-    }
-
-    /// Opens the drawer with its button. Just after a web page has gone, Chromium may still hold
-    /// the window's input for a moment and a click is lost: it is clicked again then.
-    void openDrawer()
-    {
-        for (int attempt = 0; attempt < 5 && !drawerOpen(); ++attempt) {
-            click(item(QStringLiteral("drawerButton")));
-            if (QTest::qWaitFor([this] { return drawerOpen(); }, 2000))
-                break;
-        }
-        QVERIFY(drawerOpen());
-    }
+    bool drawerOpen() const { return m_app.drawerOpen(); }
+    void openDrawer() { QVERIFY(m_app.openDrawer()); }
 
     QList<QJsonObject> pageRequests(const QString &path) const
     {

@@ -104,18 +104,7 @@ private:
         QCOMPARE(target->property("text").toString(), text);
     }
 
-    bool drawerOpen() const
-    {
-        QObject *drawer = page()->findChild<QObject *>(QStringLiteral("drawer"));
-        return drawer && drawer->property("position").toReal() == 1.0;
-    }
-
-    void openDrawer()
-    {
-        QTRY_VERIFY(!m_app.busy());
-        click(item(QStringLiteral("drawerButton")));
-        QTRY_VERIFY(drawerOpen());
-    }
+    void openDrawer() { QVERIFY(m_app.openDrawer()); }
 
     bool requested(const QString &path) const
     {

@@ -84,6 +84,29 @@ struct AppWindow
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
+    /// Whether the current page's drawer is fully open.
+    bool drawerOpen() const
+    {
+        QObject *page = currentPage();
+        QObject *drawer = page ? page->findChild<QObject *>(QStringLiteral("drawer")) : nullptr;
+        return drawer && drawer->property("position").toReal() == 1.0;
+    }
+
+    /// Opens the drawer with its button; false when it never opened. Just after a web page has
+    /// gone, Chromium may still hold the window's input for a moment and a click is lost: it is
+    /// clicked again then.
+    [[nodiscard]] bool openDrawer() const
+    {
+        if (!QTest::qWaitFor([this] { return !busy(); }, 5000))
+            return false;
+        for (int attempt = 0; attempt < 5 && !drawerOpen(); ++attempt) {
+            click(item(QStringLiteral("drawerButton")));
+            if (QTest::qWaitFor([this] { return drawerOpen(); }, 2000))
+                break;
+        }
+        return drawerOpen();
+    }
+
     /// Opens the camera titled `title` as a tap on its card does, once its checks have passed,
     /// running `beforeTap` just before the tap; false when its card never became openable.
     bool openCamera(const QString &title, const std::function<void()> &beforeTap = {})
