@@ -5,6 +5,7 @@
 #include "video/mpv_player.h"
 
 #include <QImage>
+#include <QtEndian>
 #include <QQuickWindow>
 #include <QSGImageNode>
 
@@ -15,10 +16,14 @@ namespace {
 // libmpv leaves garbage in the fourth byte, and an image that is not opaque would show through.
 void makeOpaque(QImage &image)
 {
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *pixel = image.scanLine(y) + 3;
-        for (int x = 0; x < image.width(); ++x, pixel += 4)
-            *pixel = 0xff;
+    // The fourth byte of each pixel, set as whole words: a loop the compiler vectorises.
+    const quint32 fourthByte = qToLittleEndian(quint32(0xff000000));
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        auto *pixel = reinterpret_cast<quint32 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            pixel[x] |= fourthByte;
     }
 }
 
@@ -118,7 +123,9 @@ QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
         node = window()->createImageNode();
     node->setTexture(window()->createTextureFromImage(image));
     node->setOwnsTexture(true);
-    node->setFiltering(QSGTexture::Linear);
+    // The picture has the item's size in pixels: nearest sampling shows it as linear sampling
+    // would, at a fraction of the cost where OpenGL runs on the processor.
+    node->setFiltering(QSGTexture::Nearest);
     node->setRect(boundingRect());
     return node;
 }
