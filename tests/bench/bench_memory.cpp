@@ -111,11 +111,13 @@ Footprint footprint(qint64 pid, qint64 skip = -1)
     return result;
 }
 
-Footprint floorFootprint()
+/// The floor's footprint; with `arguments` {"--with-libmpv"}, of the floor that also opens libmpv
+/// before its window, as the client must.
+Footprint floorFootprint(const QStringList &arguments = {})
 {
     QProcess floor;
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    floor.start(kBinaryDir + QStringLiteral("/tests/startup_floor"), {});
+    floor.start(kBinaryDir + QStringLiteral("/tests/startup_floor"), arguments);
     if (!floor.waitForStarted(10000))
         return {};
     spin(3000);
@@ -131,14 +133,15 @@ void printRow(const char *what, const Footprint &f)
         f.totalMb, f.chromiumMb, f.webProcesses);
 }
 
-void result(const std::string &what, const Footprint &ours, const Footprint &floor)
+void result(const std::string &what, const Footprint &ours, const Footprint &floor,
+    const char *goal = "ratio<=1.30")
 {
     char note[200];
     std::snprintf(note, sizeof note,
         "ours without Chromium's share, total %.1f MB with Chromium %.1f MB in %d processes",
         ours.totalMb, ours.chromiumMb, ours.webProcesses);
-    printResult("Memory (PSS) " + what, ours.totalMb - ours.chromiumMb, floor.totalMb, "MB",
-        "ratio<=1.30", note);
+    printResult(
+        "Memory (PSS) " + what, ours.totalMb - ours.chromiumMb, floor.totalMb, "MB", goal, note);
 }
 
 int run()
@@ -163,7 +166,8 @@ int run()
     QObject::connect(&sim, &QProcess::readyReadStandardOutput, &sim, [&sim] { sim.readAll(); });
 
     const Footprint floor = floorFootprint();
-    if (floor.totalMb <= 0) {
+    const Footprint floorWithMpv = floorFootprint({QStringLiteral("--with-libmpv")});
+    if (floor.totalMb <= 0 || floorWithMpv.totalMb <= 0) {
         std::fprintf(stderr, "bench_memory: the floor did not run\n");
         return 1;
     }
@@ -221,10 +225,13 @@ int run()
 
     std::printf("proportional set size, this process and the processes it started\n");
     printRow("floor: minimal Qt Quick application", floor);
+    printRow("floor that also opens libmpv first", floorWithMpv);
     printRow("client: 50-camera list, signed in", list);
     printRow("client: the same, then one web page open", page);
     result("signed in on a 50-camera list", list, floor);
     result("after one web page", page, floor);
+    result("on the 50-camera list, against the floor that also opens libmpv first", list,
+        floorWithMpv, "-");
 
     app.router.close();
     spin(500);

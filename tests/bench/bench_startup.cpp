@@ -4,7 +4,9 @@
 // timed by the same preloaded probe at their first buffer swap; the starts alternate, the first of
 // each is a warm-up (the files then come from the page cache, as on a second start), medians are
 // reported. Beside the wall-clock time, the CPU time the process had used by then (all its
-// threads), which a machine shared with other work disturbs less.
+// threads), which a machine shared with other work disturbs less. A second floor also opens libmpv
+// and makes a player before it shows its window (startup_floor --with-libmpv), as the client must:
+// what is left between it and the client is the client's own.
 //
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_startup [--runs N] [--client PATH]
@@ -54,7 +56,8 @@ struct FirstFrame
 };
 
 /// Starts `program`, waits for its first frame and stops it; wallMs is -1 when none came.
-FirstFrame timeToFirstFrame(const QString &program, const QString &probeFile)
+FirstFrame timeToFirstFrame(
+    const QString &program, const QStringList &arguments, const QString &probeFile)
 {
     QFile::remove(probeFile);
     QProcess process;
@@ -66,7 +69,7 @@ FirstFrame timeToFirstFrame(const QString &program, const QString &probeFile)
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardOutputFile(QProcess::nullDevice());
     const qint64 start = monotonicNs();
-    process.start(program, {});
+    process.start(program, arguments);
     if (!process.waitForStarted(10000))
         return {};
     const QByteArray pid = QByteArray::number(process.processId()) + ' ';
@@ -112,56 +115,61 @@ int main(int argc, char **argv)
         ? args.at(client + 1)
         : kBinaryDir + QStringLiteral("/src/app/orvanto");
     const QString floor = kBinaryDir + QStringLiteral("/tests/startup_floor");
-    std::vector<double> oursMs;
-    std::vector<double> floorMs;
-    std::vector<double> oursCpu;
-    std::vector<double> floorCpu;
+    // The client, the floor, and the floor that also opens libmpv.
+    const QList<std::pair<QString, QStringList>> programs
+        = {{ours, {}}, {floor, {}}, {floor, {QStringLiteral("--with-libmpv")}}};
+    std::vector<double> wallMs[3];
+    std::vector<double> cpuMs[3];
     const double load0 = loadAverage();
     std::printf(
         "start-up to the first frame (ms), %d starts each after one warm-up, alternating\n", runs);
-    std::printf(
-        "%5s  %10s  %10s  %12s  %12s\n", "start", "client", "floor", "client CPU", "floor CPU");
+    std::printf("%5s  %10s  %10s  %10s  %10s  %10s  %10s\n", "start", "client", "floor", "+libmpv",
+        "client CPU", "floor CPU", "+libmpv CPU");
     for (int i = 0; i <= runs; ++i) {
-        // Which goes first alternates too, so neither always follows the other's exit.
-        FirstFrame a;
-        FirstFrame b;
-        if (i % 2 == 0) {
-            a = timeToFirstFrame(ours, probeFile);
+        // Which goes first rotates too, so none always follows the same one's exit.
+        FirstFrame frames[3];
+        for (int k = 0; k < 3; ++k) {
+            const int which = (i + k) % 3;
+            frames[which]
+                = timeToFirstFrame(programs.at(which).first, programs.at(which).second, probeFile);
             QThread::msleep(300);
-            b = timeToFirstFrame(floor, probeFile);
-        } else {
-            b = timeToFirstFrame(floor, probeFile);
-            QThread::msleep(300);
-            a = timeToFirstFrame(ours, probeFile);
-        }
-        QThread::msleep(300);
-        if (a.wallMs < 0 || b.wallMs < 0) {
-            std::fprintf(stderr, "bench_startup: %s showed no frame\n",
-                a.wallMs < 0 ? "the client" : "the floor");
-            return 1;
+            if (frames[which].wallMs < 0) {
+                std::fprintf(stderr, "bench_startup: %s showed no frame\n",
+                    which == 0 ? "the client" : "a floor");
+                return 1;
+            }
         }
         if (i == 0)
             continue;
-        oursMs.push_back(a.wallMs);
-        floorMs.push_back(b.wallMs);
-        oursCpu.push_back(a.cpuMs);
-        floorCpu.push_back(b.cpuMs);
-        std::printf(
-            "%5d  %10.1f  %10.1f  %12.1f  %12.1f\n", i, a.wallMs, b.wallMs, a.cpuMs, b.cpuMs);
+        for (int k = 0; k < 3; ++k) {
+            wallMs[k].push_back(frames[k].wallMs);
+            cpuMs[k].push_back(frames[k].cpuMs);
+        }
+        std::printf("%5d  %10.1f  %10.1f  %10.1f  %10.1f  %10.1f  %10.1f\n", i, frames[0].wallMs,
+            frames[1].wallMs, frames[2].wallMs, frames[0].cpuMs, frames[1].cpuMs, frames[2].cpuMs);
     }
-    const double ourMedian = median(oursMs);
-    const double floorMedian = median(floorMs);
+    double wall[3];
+    double cpu[3];
+    for (int k = 0; k < 3; ++k) {
+        wall[k] = median(wallMs[k]);
+        cpu[k] = median(cpuMs[k]);
+    }
     const double load1 = loadAverage();
-    std::printf("median %10.1f  %10.1f  %12.1f  %12.1f\n", ourMedian, floorMedian, median(oursCpu),
-        median(floorCpu));
-    std::printf("ratio %.2f (goal at most 1.10), CPU ratio %.2f; load average %.1f to %.1f\n",
-        ourMedian / floorMedian, median(oursCpu) / median(floorCpu), load0, load1);
+    std::printf("median %10.1f  %10.1f  %10.1f  %10.1f  %10.1f  %10.1f\n", wall[0], wall[1],
+        wall[2], cpu[0], cpu[1], cpu[2]);
+    std::printf("ratio %.2f (goal at most 1.10), CPU ratio %.2f; against the floor with libmpv "
+                "%.2f, CPU %.2f; load average %.1f to %.1f\n",
+        wall[0] / wall[1], cpu[0] / cpu[1], wall[0] / wall[2], cpu[0] / cpu[2], load0, load1);
     char note[160];
     std::snprintf(note, sizeof note, "%d starts each reached a first frame, load %.1f-%.1f", runs,
         load0, load1);
-    printResult("Start-up to the welcome screen's first frame (median)", ourMedian, floorMedian,
-        "ms", "ratio<=1.10", note);
-    printResult("Start-up CPU time used by the first frame (median)", median(oursCpu),
-        median(floorCpu), "ms CPU", "-", note);
+    printResult("Start-up to the welcome screen's first frame (median)", wall[0], wall[1], "ms",
+        "ratio<=1.10", note);
+    printResult(
+        "Start-up CPU time used by the first frame (median)", cpu[0], cpu[1], "ms CPU", "-", note);
+    printResult("Start-up, against the floor that also opens libmpv first (median)", wall[0],
+        wall[2], "ms", "-", note);
+    printResult("Start-up CPU, against the floor that also opens libmpv first (median)", cpu[0],
+        cpu[2], "ms CPU", "-", note);
     return 0;
 }
