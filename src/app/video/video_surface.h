@@ -21,9 +21,9 @@ class VideoSurface : public QQuickItem
     Q_PROPERTY(int maximumFrameRate READ maximumFrameRate WRITE setMaximumFrameRate NOTIFY
             maximumFrameRateChanged)
     /// Draws in software when OpenGL itself is emulated in software (no GPU), where libmpv's
-    /// software renderer costs a fraction of its shaders run on the CPU. For many small pictures;
-    /// false, the default, keeps OpenGL wherever the scene graph has it. Read when the item joins
-    /// its window (libmpv gives a player one renderer at a time).
+    /// software renderer costs a fraction of its shaders run on the CPU, and has no shaders to
+    /// build before the first picture. False, the default, keeps OpenGL wherever the scene graph
+    /// has it. Read when the item joins its window (libmpv gives a player one renderer at a time).
     Q_PROPERTY(bool softwareWithoutGpu READ softwareWithoutGpu WRITE setSoftwareWithoutGpu NOTIFY
             softwareWithoutGpuChanged)
 

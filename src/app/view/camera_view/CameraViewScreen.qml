@@ -213,6 +213,7 @@ RoutePage {
                 anchors.fill: parent
                 player: player
                 fillMode: session.fullScreen ? VideoSurface.Cover : VideoSurface.Contain
+                softwareWithoutGpu: true
             }
             // Above the surface, not inside it: its renderer draws over its own children.
             BusyIndicator {
