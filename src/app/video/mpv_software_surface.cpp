@@ -11,6 +11,16 @@
 
 #include <mpv/render.h>
 
+#include <mutex>
+#include <utility>
+
+struct MpvSoftwareSurface::SharedContext
+{
+    /// Held while a picture is drawn, and to take the context away.
+    std::mutex mutex;
+    mpv_render_context *context = nullptr;
+};
+
 namespace {
 
 // libmpv leaves garbage in the fourth byte, and an image that is not opaque would show through.
@@ -27,11 +37,80 @@ void makeOpaque(QImage &image)
     }
 }
 
+/// The item's picture, drawn by libmpv when the window renders rather than while the GUI thread
+/// waits for the scene graph to take in its changes: a picture's drawing never holds the GUI
+/// thread (its timers, its input) still.
+class FrameNode : public QSGNode
+{
+public:
+    FrameNode(QQuickWindow *window, std::shared_ptr<MpvSoftwareSurface::SharedContext> shared)
+        : m_window(window)
+        , m_shared(std::move(shared))
+        , m_image(window->createImageNode())
+    {
+        setFlag(UsePreprocess);
+        m_image->setOwnsTexture(true);
+        // The picture has the item's size in pixels: nearest sampling shows it as linear
+        // sampling would, at a fraction of the cost where OpenGL runs on the processor.
+        m_image->setFiltering(QSGTexture::Nearest);
+        // Black until the first picture: renderers read a node's texture as soon as it is added.
+        QImage black(1, 1, QImage::Format_RGBX8888);
+        black.fill(Qt::black);
+        m_image->setTexture(window->createTextureFromImage(black));
+        appendChildNode(m_image);
+    }
+
+    /// Asks for a new picture of `pixels` shown in `rect`; GUI thread (synchronisation).
+    void setFrame(const QSize &pixels, const QRectF &rect)
+    {
+        m_pixels = pixels;
+        m_image->setRect(rect);
+        m_due = true;
+    }
+
+    /// Render thread, before the window's frame is drawn.
+    void preprocess() override
+    {
+        if (!m_due)
+            return;
+        m_due = false;
+        // A fresh image each frame: the texture keeps the one it was given until it is uploaded.
+        QImage image(m_pixels, QImage::Format_RGBX8888);
+        bool drawn = false;
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            if (m_shared->context) {
+                int targetSize[2] = {m_pixels.width(), m_pixels.height()};
+                size_t stride = static_cast<size_t>(image.bytesPerLine());
+                mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, targetSize},
+                    {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
+                    {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                    {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                    {MPV_RENDER_PARAM_INVALID, nullptr}};
+                drawn = mpv_render_context_render(m_shared->context, params) >= 0;
+            }
+        }
+        if (drawn)
+            makeOpaque(image);
+        else
+            image.fill(Qt::black);
+        m_image->setTexture(m_window->createTextureFromImage(image));
+    }
+
+private:
+    QQuickWindow *m_window;
+    std::shared_ptr<MpvSoftwareSurface::SharedContext> m_shared;
+    QSGImageNode *m_image;
+    QSize m_pixels;
+    bool m_due = false;
+};
+
 } // namespace
 
 MpvSoftwareSurface::MpvSoftwareSurface(QQuickItem *parent)
     : QQuickItem(parent)
     , m_relay(std::make_shared<MpvFrameRelay>(this))
+    , m_shared(std::make_shared<SharedContext>())
 {
     setFlag(ItemHasContents);
 }
@@ -65,31 +144,38 @@ void MpvSoftwareSurface::setPlayer(MpvPlayer *player)
 
 void MpvSoftwareSurface::createContext()
 {
-    // Made on the GUI thread: rendering happens while the scene graph holds it still, so the
-    // render context is never used from two threads at once.
     m_handle = m_player->handle();
     if (!m_handle)
         return;
     mpv_render_param params[]
         = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
             {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int status = mpv_render_context_create(&m_context, m_handle.get(), params);
+    mpv_render_context *context = nullptr;
+    const int status = mpv_render_context_create(&context, m_handle.get(), params);
     if (status < 0) {
         qCWarning(lcVideo) << "libmpv could not render in software:" << mpv_error_string(status);
-        m_context = nullptr;
         m_handle.reset();
         return;
     }
-    mpv_render_context_set_update_callback(m_context, &MpvFrameRelay::requestUpdate, m_relay.get());
+    mpv_render_context_set_update_callback(context, &MpvFrameRelay::requestUpdate, m_relay.get());
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->context = context;
+    }
     m_player->setVideoOutputReady(true);
 }
 
 void MpvSoftwareSurface::freeContext()
 {
-    if (!m_context)
+    mpv_render_context *context = nullptr;
+    {
+        // Waits for a picture being drawn; the render thread draws none with it afterwards.
+        const std::lock_guard lock(m_shared->mutex);
+        context = std::exchange(m_shared->context, nullptr);
+    }
+    if (!context)
         return;
-    mpv_render_context_free(m_context);
-    m_context = nullptr;
+    mpv_render_context_free(context);
     m_handle.reset();
     if (m_player)
         m_player->setVideoOutputReady(false);
@@ -102,31 +188,10 @@ QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
         delete oldNode;
         return nullptr;
     }
-    // A fresh image each frame: the texture keeps the one it was given until it is uploaded.
-    QImage image(size, QImage::Format_RGBX8888);
-    if (m_context) {
-        int targetSize[2] = {size.width(), size.height()};
-        size_t stride = static_cast<size_t>(image.bytesPerLine());
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, targetSize},
-            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
-            {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
-            {MPV_RENDER_PARAM_INVALID, nullptr}};
-        if (mpv_render_context_render(m_context, params) < 0)
-            image.fill(Qt::black);
-        else
-            makeOpaque(image);
-    } else {
-        image.fill(Qt::black);
-    }
-    auto *node = static_cast<QSGImageNode *>(oldNode);
+    auto *node = static_cast<FrameNode *>(oldNode);
     if (!node)
-        node = window()->createImageNode();
-    node->setTexture(window()->createTextureFromImage(image));
-    node->setOwnsTexture(true);
-    // The picture has the item's size in pixels: nearest sampling shows it as linear sampling
-    // would, at a fraction of the cost where OpenGL runs on the processor.
-    node->setFiltering(QSGTexture::Nearest);
-    node->setRect(boundingRect());
+        node = new FrameNode(window(), m_shared);
+    node->setFrame(size, boundingRect());
     return node;
 }
 

@@ -30,6 +30,9 @@ public:
     /// New frames redraw the item at most once per `milliseconds`; 0 at each frame.
     void setMinimumFrameInterval(int milliseconds);
 
+    /// The render context, shared with the node that draws with it on the render thread.
+    struct SharedContext;
+
 Q_SIGNALS:
     void playerChanged();
 
@@ -43,5 +46,5 @@ private:
     QPointer<MpvPlayer> m_player;
     std::shared_ptr<MpvFrameRelay> m_relay;
     std::shared_ptr<mpv_handle> m_handle;
-    mpv_render_context *m_context = nullptr;
+    std::shared_ptr<SharedContext> m_shared;
 };
