@@ -60,7 +60,7 @@ public:
         appendChildNode(m_image);
     }
 
-    /// Asks for a new picture of `pixels` shown in `rect`; GUI thread (synchronisation).
+    /// Asks for a new picture of `pixels` shown in `rect`, while the scene graph synchronises.
     void setFrame(const QSize &pixels, const QRectF &rect)
     {
         m_pixels = pixels;
