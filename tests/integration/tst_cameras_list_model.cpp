@@ -7,6 +7,7 @@
 #include "view_model/cameras_list_model.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
+#include "utils/task.h"
 
 #include "generated_sites.h"
 #include "simulator.h"
@@ -193,6 +194,9 @@ private Q_SLOTS:
         model.setAppState(&m_state);
         model.start();
         QTRY_VERIFY_WITH_TIMEOUT(settled(model), 15000);
+        // A card shows its LAN answer before its MAC address is read, which may still fail: the
+        // statuses are final once every check has ended.
+        QTRY_COMPARE_WITH_TIMEOUT(runningDetachedTasks(), 0, 15000);
         QList<CameraViewModel *> before;
         QStringList statuses;
         for (int row = 0; row < model.rowCount(); ++row) {
