@@ -28,11 +28,19 @@ bool openMpv()
         = reinterpret_cast<decltype(&mpv_initialize)>(dlsym(library, "mpv_initialize"));
     const auto destroy = reinterpret_cast<decltype(&mpv_terminate_destroy)>(
         dlsym(library, "mpv_terminate_destroy"));
-    if (!create || !initialize || !destroy)
+    const auto setOption = reinterpret_cast<decltype(&mpv_set_option_string)>(
+        dlsym(library, "mpv_set_option_string"));
+    if (!create || !initialize || !destroy || !setOption)
         return false;
     mpv_handle *handle = create();
     if (!handle)
         return false;
+    // The cheapest player that proves the library works, as the client's check makes it.
+    setOption(handle, "vo", "null");
+    setOption(handle, "ao", "null");
+    for (const char *option : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay",
+             "load-osd-console", "load-auto-profiles", "input-default-bindings"})
+        setOption(handle, option, "no");
     const bool initialised = initialize(handle) >= 0;
     destroy(handle);
     return initialised;
