@@ -1,4 +1,5 @@
 #include "video/mpv_library.h"
+#include "video/mpv_check_options.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -165,10 +166,7 @@ bool initMpvLibrary(QString *error)
     }
     mpv_set_option_string(handle, "vo", "null");
     mpv_set_option_string(handle, "ao", "null");
-    // This handle only proves the library works: no user configuration, and none of the built-in
-    // scripts (each a Lua thread of its own) that cost four times the rest.
-    for (const char *option : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay",
-             "load-osd-console", "load-auto-profiles", "input-default-bindings"})
+    for (const char *option : kMpvCheckOptionsOff)
         mpv_set_option_string(handle, option, "no");
     const int status = mpv_initialize(handle);
     mpv_terminate_destroy(handle);

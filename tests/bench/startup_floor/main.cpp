@@ -8,6 +8,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include "video/mpv_check_options.h"
+
 #include <mpv/client.h>
 
 #include <dlfcn.h>
@@ -38,8 +40,7 @@ bool openMpv()
     // The cheapest player that proves the library works, as the client's check makes it.
     setOption(handle, "vo", "null");
     setOption(handle, "ao", "null");
-    for (const char *option : {"config", "load-scripts", "ytdl", "osc", "load-stats-overlay",
-             "load-osd-console", "load-auto-profiles", "input-default-bindings"})
+    for (const char *option : kMpvCheckOptionsOff)
         setOption(handle, option, "no");
     const bool initialised = initialize(handle) >= 0;
     destroy(handle);
