@@ -2,7 +2,9 @@
 #include "support/video_test_window.h"
 #include "video/mpv_player.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QQmlEngine>
@@ -105,6 +107,25 @@ private Q_SLOTS:
         player->stop();
         QVERIFY(!player->isBuffering());
         QVERIFY(!player->isPlaying());
+    }
+
+    void playingRunsNoScriptThread()
+    {
+        // libmpv starts its console, statistics and auto-profile scripts unless each is turned
+        // off: a Lua thread per script and player, which a wall of nine pays nine times.
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        video.player()->open(testPattern());
+        QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 10000);
+        QStringList threads;
+        for (const QString &task :
+            QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly))
+                threads.append(QString::fromUtf8(comm.readAll()).trimmed());
+        }
+        QVERIFY(threads.contains(QStringLiteral("mpv/mpv core")));
+        QCOMPARE(threads.filter(QStringLiteral("lua")), QStringList());
     }
 
     void failureToOpenIsReported()

@@ -1,5 +1,5 @@
 #include "video/mpv_library.h"
-#include "video/mpv_check_options.h"
+#include "video/mpv_extras_off.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -166,7 +166,7 @@ bool initMpvLibrary(QString *error)
     }
     mpv_set_option_string(handle, "vo", "null");
     mpv_set_option_string(handle, "ao", "null");
-    for (const char *option : kMpvCheckOptionsOff)
+    for (const char *option : kMpvExtrasOff)
         mpv_set_option_string(handle, option, "no");
     const int status = mpv_initialize(handle);
     mpv_terminate_destroy(handle);

@@ -1,5 +1,6 @@
 #include "video/mpv_player.h"
 #include "app_logging.h"
+#include "video/mpv_extras_off.h"
 
 #include "utils/backoff.h"
 #include "utils/secret_mask.h"
@@ -95,9 +96,8 @@ MpvPlayer::MpvPlayer(QObject *parent)
     setOption(handle, "vo", "libmpv");
     // No hardware decoding, so no probing of CUDA or VA-API when a render context is made.
     setOption(handle, "gpu-hwdec-interop", "no");
-    setOption(handle, "load-scripts", "no");
-    setOption(handle, "ytdl", "no");
-    setOption(handle, "input-default-bindings", "no");
+    for (const char *option : kMpvExtrasOff)
+        setOption(handle, option, "no");
 
     mpv_request_log_messages(handle, lcMpv().isDebugEnabled() ? "v" : "info");
     mpv_observe_property(handle, CoreIdle, "core-idle", MPV_FORMAT_FLAG);

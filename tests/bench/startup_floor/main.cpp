@@ -8,7 +8,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 
-#include "video/mpv_check_options.h"
+#include "video/mpv_extras_off.h"
 
 #include <mpv/client.h>
 
@@ -40,7 +40,7 @@ bool openMpv()
     // The cheapest player that proves the library works, as the client's check makes it.
     setOption(handle, "vo", "null");
     setOption(handle, "ao", "null");
-    for (const char *option : kMpvCheckOptionsOff)
+    for (const char *option : kMpvExtrasOff)
         setOption(handle, option, "no");
     const bool initialised = initialize(handle) >= 0;
     destroy(handle);
