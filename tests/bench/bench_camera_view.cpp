@@ -48,6 +48,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -289,8 +290,12 @@ int run(int openings)
         clock.start();
         list.open(row);
         double loadedMs = -1;
+        // Looked up once: searching the page's tree at each check would take the GUI thread from
+        // the view it measures.
+        QPointer<QObject> p;
         const bool played = waitFor([&] {
-            QObject *p = player();
+            if (!p)
+                p = player();
             if (loadedMs < 0 && p && !p->property("source").toString().isEmpty())
                 loadedMs = double(clock.nsecsElapsed()) / 1e6;
             return p && p->property("playing").toBool();

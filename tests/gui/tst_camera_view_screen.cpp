@@ -319,7 +319,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
-    void ctrlSSavesThePictureInPictures()
+    void ctrlSSavesThePictureAndF1ShowsTheKeys()
     {
         const QString title = QStringLiteral("Parking Nord");
         QVERIFY(openCamera(title));
@@ -341,6 +341,19 @@ private Q_SLOTS:
         QTRY_VERIFY(picture.load(pictures.filePath(saved().constLast())));
         QCOMPARE(picture.size(), QSize(352, 288));
         m_app.screenshot(QStringLiteral("camera-view-snapshot.png"));
+
+        // F1 shows the keys, built only then.
+        auto *keysHelp = m_app.window->findChild<QObject *>(QStringLiteral("keysHelp"));
+        QVERIFY(keysHelp);
+        QTest::keyClick(m_app.window, Qt::Key_F1);
+        QTRY_VERIFY(keysHelp->property("opened").toBool());
+        QTRY_VERIFY(!m_app.items(QStringLiteral("keysHelpTitle")).isEmpty());
+        QTRY_VERIFY(m_app.items(QStringLiteral("keysHelpTitle")).constFirst()->isVisible());
+        m_app.screenshot(QStringLiteral("camera-view-keys-help.png"));
+        QTest::keyClick(m_app.window, Qt::Key_Escape);
+        QTRY_VERIFY(!keysHelp->property("visible").toBool());
+        // The arrows steer again.
+        QTRY_VERIFY(m_app.currentPage()->hasActiveFocus());
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

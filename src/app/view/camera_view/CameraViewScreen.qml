@@ -150,10 +150,23 @@ RoutePage {
         objectName: "keysHelp"
         anchors.centerIn: parent
         modal: true
+        // The keys reach it while it is open, so that Escape closes it as it says.
+        focus: true
         padding: 24
-        contentItem: Column {
+        // Built when first shown: its two dozen labels would double the time the page takes to
+        // build, and so delay the picture.
+        contentItem: Loader {
+            active: keysHelp.visible
+            sourceComponent: keysList
+        }
+    }
+
+    Component {
+        id: keysList
+        Column {
             spacing: 8
             Label {
+                objectName: "keysHelpTitle"
                 text: "Raccourcis clavier"
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
