@@ -1,7 +1,8 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.impl
 
-// A Material icon from the app's icon files, drawn in one colour.
+// A Material icon from the app's icon files, drawn in one colour. The colour is painted into the
+// image once, on the processor: no shader, so it shows with every renderer, the software one too.
 Item {
     id: icon
 
@@ -12,17 +13,11 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Image {
-        id: image
+    IconImage {
         anchors.fill: parent
         source: icon.name === "" ? "" : "qrc:/qt/qml/Orvanto/assets/icons/" + icon.name + ".svg"
         sourceSize.width: icon.size * 2
         sourceSize.height: icon.size * 2
-        visible: false
-    }
-    ColorOverlay {
-        anchors.fill: image
-        source: image
         color: icon.color
     }
 }
