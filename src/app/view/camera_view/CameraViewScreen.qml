@@ -153,7 +153,7 @@ RoutePage {
         // The keys reach it while it is open, so that Escape closes it as it says.
         focus: true
         padding: 24
-        // Built when first shown: its two dozen labels would double the time the page takes to
+        // Built only while shown: its two dozen labels would double the time the page takes to
         // build, and so delay the picture.
         contentItem: Loader {
             active: keysHelp.visible
