@@ -56,7 +56,7 @@ public:
         // Black until the first picture: renderers read a node's texture as soon as it is added.
         QImage black(1, 1, QImage::Format_RGBX8888);
         black.fill(Qt::black);
-        m_image->setTexture(window->createTextureFromImage(black));
+        m_image->setTexture(window->createTextureFromImage(black, QQuickWindow::TextureIsOpaque));
         appendChildNode(m_image);
     }
 
@@ -94,7 +94,7 @@ public:
             makeOpaque(image);
         else
             image.fill(Qt::black);
-        m_image->setTexture(m_window->createTextureFromImage(image));
+        m_image->setTexture(m_window->createTextureFromImage(image, QQuickWindow::TextureIsOpaque));
     }
 
 private:

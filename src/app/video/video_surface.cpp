@@ -96,6 +96,7 @@ void VideoSurface::createSurface(QQuickWindow *window)
     }
     m_surface->setSize(size());
     bindSurface();
+    update();
     Q_EMIT rendererChanged();
 }
 
@@ -140,6 +141,12 @@ void VideoSurface::applyFillMode()
 
 QSGNode *VideoSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
+    // The software picture is opaque and black until its first frame: a black layer under it
+    // would only cost a pass over its pixels at every frame where OpenGL runs on the processor.
+    if (m_renderer == Software) {
+        delete oldNode;
+        return nullptr;
+    }
     auto *node = static_cast<QSGRectangleNode *>(oldNode);
     if (!node) {
         node = window()->createRectangleNode();

@@ -23,7 +23,9 @@ Rectangle {
 
     signal clicked()
 
-    color: "black"
+    // Under a picture the tile's own black is never seen; where OpenGL runs on the processor each
+    // hidden layer still costs a pass over the tile at every frame.
+    color: tile.openable ? "transparent" : "black"
     radius: 8
     clip: true
 
