@@ -78,19 +78,28 @@ private Q_SLOTS:
     void fillModeCropsOrLetterboxes_data()
     {
         QTest::addColumn<int>("fillMode");
+        QTest::addColumn<bool>("software");
         QTest::addColumn<bool>("sideBarsBlack");
-        QTest::newRow("contain keeps the whole picture") << int(VideoSurface::Contain) << true;
-        QTest::newRow("cover fills the area") << int(VideoSurface::Cover) << false;
+        QTest::newRow("contain keeps the whole picture")
+            << int(VideoSurface::Contain) << false << true;
+        QTest::newRow("cover fills the area") << int(VideoSurface::Cover) << false << false;
+        // In software the bars are no part of libmpv's picture: drawn apart, they must still be
+        // black, and go when the picture covers the area.
+        QTest::newRow("contain in software") << int(VideoSurface::Contain) << true << true;
+        QTest::newRow("cover in software") << int(VideoSurface::Cover) << true << false;
     }
 
     void fillModeCropsOrLetterboxes()
     {
         QFETCH(int, fillMode);
+        QFETCH(bool, software);
         QFETCH(bool, sideBarsBlack);
         // A 4:3 picture in a 16:9 window: contained, it leaves 60-pixel bars left and right.
-        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"), {480, 270});
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"), {480, 270},
+            software ? QStringLiteral("softwareWithoutGpu: true") : QString());
         QVERIFY2(video.window(), qPrintable(video.errors()));
         auto *surface = qobject_cast<VideoSurface *>(video.surface());
+        QCOMPARE(surface->renderer(), software ? VideoSurface::Software : VideoSurface::OpenGL);
         video.player()->open(testPattern());
         QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(colourCount(video.grab()) >= 6, 10000);
@@ -108,6 +117,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(nonBlackShare(video.grab(), leftCorner) > 0.9, 5000);
             QVERIFY(nonBlackShare(video.grab(), rightCorner) > 0.9);
         }
+        // The picture reaches the bars, unstretched: the gradient starts 60 pixels in.
+        if (sideBarsBlack)
+            QVERIFY(nonBlackShare(video.grab(), QRect(61, 210, 10, 10)) > 0.9);
         QCOMPARE(reopened.count(), 0);
         saveScreenshot(video.grab(), QStringLiteral("video_fill-") + QTest::currentDataTag());
     }

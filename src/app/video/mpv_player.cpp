@@ -16,7 +16,7 @@
 
 namespace {
 
-enum Observed : uint64_t { CoreIdle = 1, PausedForCache, TimePos };
+enum Observed : uint64_t { CoreIdle = 1, PausedForCache, TimePos, DisplayWidth, DisplayHeight };
 // Reply ids of snapshot requests start here, far from the observed properties' ids.
 constexpr uint64_t kSnapshotIds = 1000;
 
@@ -103,6 +103,8 @@ MpvPlayer::MpvPlayer(QObject *parent)
     mpv_observe_property(handle, CoreIdle, "core-idle", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, DisplayWidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(handle, DisplayHeight, "dheight", MPV_FORMAT_INT64);
     mpv_set_wakeup_callback(handle, &MpvPlayer::onWakeup, this);
 
     const int status = mpv_initialize(handle);
@@ -284,6 +286,20 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                     m_stalled = false;
                     Q_EMIT stalledChanged();
                 }
+            }
+        } else if (event.reply_userdata == DisplayWidth || event.reply_userdata == DisplayHeight) {
+            // Unavailable (no picture) reads as 0.
+            const int value = property->format == MPV_FORMAT_INT64
+                ? int(*static_cast<const int64_t *>(property->data))
+                : 0;
+            QSize size = m_videoSize;
+            if (event.reply_userdata == DisplayWidth)
+                size.setWidth(value);
+            else
+                size.setHeight(value);
+            if (size != m_videoSize) {
+                m_videoSize = size;
+                Q_EMIT videoSizeChanged();
             }
         } else if (property->format == MPV_FORMAT_FLAG) {
             const bool value = *static_cast<const int *>(property->data) != 0;

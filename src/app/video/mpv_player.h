@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -31,6 +32,7 @@ class MpvPlayer : public QObject
     Q_PROPERTY(
         bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
     Q_PROPERTY(bool reconnecting READ isReconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
 
 public:
     explicit MpvPlayer(QObject *parent = nullptr);
@@ -54,6 +56,8 @@ public:
     void setAutoReconnect(bool enabled);
     /// Waiting to open the stream again, or opened again with no picture yet.
     bool isReconnecting() const { return m_reconnecting; }
+    /// The picture's size as shown, its pixel aspect applied; empty while there is none.
+    QSize videoSize() const { return m_videoSize; }
 
     /// Sets a libmpv property (or option) from its text form; a refusal goes to the log.
     Q_INVOKABLE void setMpvProperty(const QString &name, const QString &value);
@@ -83,6 +87,7 @@ Q_SIGNALS:
     void stallTimeoutChanged();
     void autoReconnectChanged();
     void reconnectingChanged();
+    void videoSizeChanged();
     void snapshotSaved(const QString &path);
     void snapshotFailed(const QString &path, const QString &message);
     /// The stream failed to open or broke off; `message` is libmpv's reason.
@@ -122,4 +127,5 @@ private:
     bool m_buffering = false;
     bool m_playing = false;
     bool m_stalled = false;
+    QSize m_videoSize;
 };

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <QQuickWindow>
+#include <QSGFlatColorMaterial>
 #include <QSGImageNode>
 
 #include <mpv/render.h>
@@ -47,8 +48,15 @@ public:
         : m_window(window)
         , m_shared(std::move(shared))
         , m_image(window->createImageNode())
+        , m_bars(QSGGeometry::defaultAttributes_Point2D(), 0)
     {
         setFlag(UsePreprocess);
+        m_bars.setDrawingMode(QSGGeometry::DrawTriangles);
+        m_barsColour.setColor(Qt::black);
+        m_barsNode.setGeometry(&m_bars);
+        m_barsNode.setMaterial(&m_barsColour);
+        m_barsNode.setFlag(OwnedByParent, false);
+        appendChildNode(&m_barsNode);
         m_image->setOwnsTexture(true);
         // The picture has the item's size in pixels: nearest sampling shows it as linear
         // sampling would, at a fraction of the cost where OpenGL runs on the processor.
@@ -60,12 +68,37 @@ public:
         appendChildNode(m_image);
     }
 
-    /// Asks for a new picture of `pixels` shown in `rect`, while the scene graph synchronises.
-    void setFrame(const QSize &pixels, const QRectF &rect)
+    ~FrameNode() override { removeChildNode(&m_barsNode); }
+
+    /// Asks for a new picture of `pixels` shown at `picture`, the rest of `item` black, while the
+    /// scene graph synchronises.
+    void setFrame(const QSize &pixels, const QRectF &picture, const QRectF &item)
     {
         m_pixels = pixels;
-        m_image->setRect(rect);
+        m_image->setRect(picture);
         m_due = true;
+        if (picture == m_picture && item == m_item)
+            return;
+        m_picture = picture;
+        m_item = item;
+        // The bars, on both sides of the picture: two rectangles, six vertices each.
+        const QRectF bars[] = {picture.width() < item.width()
+                ? QRectF(item.topLeft(), QPointF(picture.left(), item.bottom()))
+                : QRectF(item.topLeft(), QPointF(item.right(), picture.top())),
+            picture.width() < item.width()
+                ? QRectF(QPointF(picture.right(), item.top()), item.bottomRight())
+                : QRectF(QPointF(item.left(), picture.bottom()), item.bottomRight())};
+        const bool none = picture == item;
+        m_bars.allocate(none ? 0 : 12);
+        auto *vertex = m_bars.vertexDataAsPoint2D();
+        for (int i = 0; !none && i < 2; ++i) {
+            const QRectF &r = bars[i];
+            const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.topRight(),
+                r.bottomRight(), r.bottomLeft()};
+            for (const QPointF &corner : corners)
+                (vertex++)->set(float(corner.x()), float(corner.y()));
+        }
+        m_barsNode.markDirty(QSGNode::DirtyGeometry);
     }
 
     /// Render thread, before the window's frame is drawn.
@@ -101,9 +134,24 @@ private:
     QQuickWindow *m_window;
     std::shared_ptr<MpvSoftwareSurface::SharedContext> m_shared;
     QSGImageNode *m_image;
+    QSGGeometry m_bars;
+    QSGFlatColorMaterial m_barsColour;
+    QSGGeometryNode m_barsNode;
     QSize m_pixels;
+    QRectF m_picture;
+    QRectF m_item;
     bool m_due = false;
 };
+
+/// Where a picture of `video` shows whole in `area`, centred, in whole pixels.
+QRect letterboxed(const QSize &video, const QSize &area)
+{
+    if (video.isEmpty() || area.isEmpty())
+        return QRect(QPoint(), area);
+    const QSize fitted = video.scaled(area, Qt::KeepAspectRatio);
+    return QRect(
+        QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+}
 
 } // namespace
 
@@ -130,6 +178,7 @@ void MpvSoftwareSurface::setPlayer(MpvPlayer *player)
         disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
     if (m_player) {
+        connect(m_player, &MpvPlayer::videoSizeChanged, this, &QQuickItem::update);
         // The context must go before the core does, so it goes with the player.
         connect(m_player, &QObject::destroyed, this, [this] {
             m_player = nullptr;
@@ -183,7 +232,8 @@ void MpvSoftwareSurface::freeContext()
 
 QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    const QSize size = (boundingRect().size() * window()->effectiveDevicePixelRatio()).toSize();
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    const QSize size = (boundingRect().size() * ratio).toSize();
     if (size.isEmpty()) {
         delete oldNode;
         return nullptr;
@@ -191,8 +241,27 @@ QSGNode *MpvSoftwareSurface::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeDa
     auto *node = static_cast<FrameNode *>(oldNode);
     if (!node)
         node = new FrameNode(window(), m_shared);
-    node->setFrame(size, boundingRect());
+    // Bars drawn as picture would cost libmpv's scaling, the upload and the texturing of every
+    // one of their pixels at each frame.
+    const QRect picture = m_letterbox && m_player ? letterboxed(m_player->videoSize(), size)
+                                                  : QRect(QPoint(), size);
+    // Along the side it fills, the picture meets the item's edges even where they fall between
+    // pixels.
+    const QRectF item = boundingRect();
+    const QRectF shown = QRectF(picture.width() == size.width() ? 0 : picture.x() / ratio,
+        picture.height() == size.height() ? 0 : picture.y() / ratio,
+        picture.width() == size.width() ? item.width() : picture.width() / ratio,
+        picture.height() == size.height() ? item.height() : picture.height() / ratio);
+    node->setFrame(picture.size(), shown, item);
     return node;
+}
+
+void MpvSoftwareSurface::setLetterbox(bool letterbox)
+{
+    if (letterbox == m_letterbox)
+        return;
+    m_letterbox = letterbox;
+    update();
 }
 
 void MpvSoftwareSurface::setMinimumFrameInterval(int milliseconds)

@@ -29,6 +29,9 @@ public:
     void setPlayer(MpvPlayer *player);
     /// New frames redraw the item at most once per `milliseconds`; 0 at each frame.
     void setMinimumFrameInterval(int milliseconds);
+    /// Whether the whole picture is kept, with black bars around it (the player's panscan at 0).
+    /// libmpv then draws only the picture, and the bars are drawn as plain black.
+    void setLetterbox(bool letterbox);
 
     /// The render context, shared with the node that draws with it on the render thread.
     struct SharedContext;
@@ -47,4 +50,5 @@ private:
     std::shared_ptr<MpvFrameRelay> m_relay;
     std::shared_ptr<mpv_handle> m_handle;
     std::shared_ptr<SharedContext> m_shared;
+    bool m_letterbox = false;
 };

@@ -96,6 +96,7 @@ void VideoSurface::createSurface(QQuickWindow *window)
     }
     m_surface->setSize(size());
     bindSurface();
+    applyFillMode();
     update();
     Q_EMIT rendererChanged();
 }
@@ -132,6 +133,8 @@ void VideoSurface::setSoftwareWithoutGpu(bool enabled)
 
 void VideoSurface::applyFillMode()
 {
+    if (auto *software = qobject_cast<MpvSoftwareSurface *>(m_surface))
+        software->setLetterbox(m_fillMode == Contain);
     // libmpv crops and scales the picture itself, for both renderers alike.
     if (!m_player)
         return;
