@@ -26,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
 int main(int argc, char **argv)
 {
+    limitHeapArenas();
     // The video item renders through OpenGL, and the web engine, opened with the first web page,
     // shares its contexts: both before the app.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

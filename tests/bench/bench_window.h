@@ -4,6 +4,7 @@
 // scene graph, WebEngine sharing its contexts, the Material style), inside the test session.
 
 #include "support/test_session.h"
+#include "video/mpv_library.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -25,6 +26,8 @@ inline int intOption(const QStringList &arguments, const char *name, int fallbac
 template<typename Run> int runWindowBenchmark(int argc, char **argv, Run run)
 {
     requireTestSession(argv);
+    // As the client does, first.
+    limitHeapArenas();
     QStandardPaths::setTestModeEnabled(true);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

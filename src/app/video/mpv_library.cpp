@@ -5,6 +5,9 @@
 #include <mpv/render.h>
 
 #include <dlfcn.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <clocale>
 
@@ -176,4 +179,13 @@ bool initMpvLibrary(QString *error)
         return false;
     }
     return true;
+}
+
+void limitHeapArenas()
+{
+#ifdef __GLIBC__
+    // glibc gives threads up to eight heaps per core, and each keeps what it once held: a wall of
+    // nine players shown and hidden ten times grew by 150 MiB. A few heaps, shared, do not.
+    mallopt(M_ARENA_MAX, 4);
+#endif
 }

@@ -8,3 +8,6 @@ void setMpvLocale();
 /// Opens libmpv and checks that it can make and initialise a player; `error` says why not. Safe
 /// to run on another thread than the user interface's.
 bool initMpvLibrary(QString *error);
+/// Keeps the C heap from growing with the number of threads that ever allocated: libmpv runs
+/// several per player. Call it first in main(), before any thread exists.
+void limitHeapArenas();
