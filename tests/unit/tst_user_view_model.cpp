@@ -132,6 +132,26 @@ private Q_SLOTS:
             std::nullopt);
         QVERIFY_THROWS_EXCEPTION(AuthException, runTask(getAuthCookie()));
     }
+
+    void aPrefetchedReadIsTakenOnceAndNeverOutlivesASignOut()
+    {
+        store(QStringLiteral("credentials"), kCredentials.toString());
+        UserViewModel user;
+        user.prefetchCredentials();
+        QCOMPARE(runTask(user.fetchCredentials()), std::optional<Credentials>(kCredentials));
+        QCOMPARE(user.state().credentials.value(), kCredentials);
+
+        // Read before the sign-out, it must not hand the old login to the next camera opened.
+        user.prefetchCredentials();
+        user.clearUserConnection();
+        QTRY_VERIFY(!runTask(UserViewModel::checkUserConnection()));
+        QCOMPARE(runTask(user.fetchCredentials()), std::nullopt);
+
+        // A record the read cannot understand fails the fetch that takes it, as its own would.
+        store(QStringLiteral("credentials"), QStringLiteral("{"));
+        user.prefetchCredentials();
+        QVERIFY(failureOf(user.fetchCredentials()));
+    }
 };
 
 ORVANTO_TEST_MAIN(TestUserViewModel)

@@ -167,6 +167,9 @@ bool CamerasListModel::open(int row)
     const std::shared_ptr<const CameraState> state = m_cards[std::size_t(row)].viewModel->state();
     if (!isCameraOpenable(*state))
         return false;
+    // The view's first step reads the vault: asked now, it answers while the view is built.
+    if (m_appState)
+        m_appState->userViewModel()->prefetchCredentials();
     m_router->open(QStringLiteral("/cameraView"), QVariant::fromValue(CameraStateHandle(state)));
     return true;
 }

@@ -3,6 +3,20 @@
 #include "data/signin_repository/sign_repository.h"
 #include "utils/task.h"
 
+#include <QPromise>
+
+#include <QCoro/QCoroFuture>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+// Long enough for a screen to be built, short enough that nothing stored since is missed.
+constexpr qint64 kPrefetchLifetimeMs = 2000;
+
+} // namespace
+
 UserViewModel::UserViewModel(QObject *parent)
     : QObject(parent)
 {
@@ -38,6 +52,7 @@ QCoro::Task<bool> UserViewModel::checkUserConnection()
 
 QCoro::Task<> UserViewModel::login(QString login, QString password)
 {
+    m_prefetch.reset();
     co_await SignRepository().login(std::move(login), std::move(password));
     co_await fetchCredentials();
     co_await fetchHelpdeskCredentials();
@@ -45,10 +60,33 @@ QCoro::Task<> UserViewModel::login(QString login, QString password)
 
 QCoro::Task<std::optional<Credentials>> UserViewModel::fetchCredentials()
 {
-    std::optional<Credentials> credentials = co_await SignRepository().fetchCredentials();
+    const std::optional<Prefetch> prefetch = std::exchange(m_prefetch, std::nullopt);
+    std::optional<Credentials> credentials;
+    if (prefetch && prefetch->age.elapsed() < kPrefetchLifetimeMs)
+        credentials = co_await prefetch->result;
+    else
+        credentials = co_await SignRepository().fetchCredentials();
     if (credentials)
         setCredentials(*credentials);
     co_return credentials;
+}
+
+void UserViewModel::prefetchCredentials()
+{
+    auto promise = std::make_shared<QPromise<std::optional<Credentials>>>();
+    m_prefetch = Prefetch{QElapsedTimer(), promise->future()};
+    m_prefetch->age.start();
+    promise->start();
+    fireAndForget(
+        [](std::shared_ptr<QPromise<std::optional<Credentials>>> promise) -> QCoro::Task<> {
+            // A failure reaches whoever takes the result, as a read of its own would.
+            try {
+                promise->addResult(co_await SignRepository().fetchCredentials());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        }(promise));
 }
 
 void UserViewModel::setCredentials(Credentials credentials)
@@ -77,6 +115,7 @@ void UserViewModel::refreshHelpdeskCredentials()
 
 void UserViewModel::clearUserConnection()
 {
+    m_prefetch.reset();
     fireAndForget([]() -> QCoro::Task<> { co_await SignRepository().clearUserConnection(); }());
 }
 

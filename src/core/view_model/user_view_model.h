@@ -4,6 +4,8 @@
 #include "model/camera/helpdesk_credentials.h"
 #include "model/user_state.h"
 
+#include <QElapsedTimer>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 
@@ -34,7 +36,11 @@ public:
     /// (TransportError, LoginException, FormatError) and leave the state as it was.
     QCoro::Task<> login(QString login, QString password);
     /// The stored credentials, also set into the state; no value (state unchanged) when none.
+    /// Takes the read that prefetchCredentials() started, if it started within two seconds.
     QCoro::Task<std::optional<Credentials>> fetchCredentials();
+    /// Starts reading the stored credentials for the next fetchCredentials(): opening a camera
+    /// asks for them first, and the vault can answer while the camera's screen is being built.
+    void prefetchCredentials();
     void setCredentials(Credentials credentials);
     /// Loads the stored support-site record into the state, when there is one.
     QCoro::Task<> fetchHelpdeskCredentials();
@@ -50,5 +56,12 @@ Q_SIGNALS:
 private:
     void setState(UserState state);
 
+    struct Prefetch
+    {
+        QElapsedTimer age;
+        QFuture<std::optional<Credentials>> result;
+    };
+
     UserState m_state;
+    std::optional<Prefetch> m_prefetch;
 };
