@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 #include <csignal>
@@ -381,6 +382,9 @@ private Q_SLOTS:
             sim::Fault::delay(1500, QStringLiteral("param.cgi")));
         const auto clear = qScopeGuard([this] { m_sim->clearFaults(); });
         QVERIFY(openCamera(title));
+        // Left once the delayed question is on its way, not before the vault has answered.
+        QTRY_VERIFY(std::ranges::any_of(m_sim->events(QStringLiteral("http")),
+            [](const QJsonObject &event) { return event.contains(QStringLiteral("fault")); }));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
 
