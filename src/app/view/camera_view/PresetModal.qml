@@ -13,12 +13,12 @@ SideSheet {
     title: "Pré positions"
     onCloseRequested: presets.openPresetsMenu()
 
-    Column {
+    content: Column {
         x: 16
         width: parent.width - 32
 
         Repeater {
-            model: modal.presets ? modal.presets.presetList : []
+            model: modal.presets ? modal.presets.presetList : [] // qmllint disable unqualified
 
             PresetCard {
                 required property int modelData

@@ -9,7 +9,14 @@ Item {
 
     property bool open: false
     property string title
-    default property alias content: body.data
+    // What the sheet holds, built when it first opens: a sheet that stays closed costs its page
+    // nothing as it is built, and the camera's picture comes sooner.
+    property Component content
+    // Once built, kept: closing and opening again must not lose what the sheet shows.
+    property bool built: false
+
+    onOpenChanged: if (open) built = true
+    Component.onCompleted: if (open) built = true
 
     signal closeRequested()
 
@@ -87,9 +94,11 @@ Item {
                 policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
             }
 
-            Column {
+            Loader {
                 id: body
                 width: parent.width
+                active: sheet.built
+                sourceComponent: sheet.content
             }
         }
     }
