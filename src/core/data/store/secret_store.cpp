@@ -3,13 +3,21 @@
 #include "exceptions/orvanto_error.h"
 #include "logging.h"
 
+#include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 
 #include <qt6keychain/keychain.h>
 
 #include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -57,6 +65,61 @@ QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::mi
     }
 }
 
+/// The object through which work reaches the vault's thread. The vault answers over D-Bus in
+/// several exchanges, each handled where its job started: on a thread of its own they go on while
+/// the GUI thread is busy (building a page), so that a read asked at a tap is there when the page
+/// wants it. Every job runs there, since QtKeychain starts all its jobs on the thread of its first.
+QObject *vaultThread()
+{
+    static QObject *const context = [] {
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("vault"));
+        thread->start();
+        auto *object = new QObject;
+        object->moveToThread(thread);
+        // A thread destroyed while it runs would end the process: it stops with the application.
+        qAddPostRoutine([] {
+            QThread *running = vaultThread()->thread();
+            running->quit();
+            running->wait();
+        });
+        return object;
+    }();
+    return context;
+}
+
+template<typename T>
+QCoro::Task<> settle(std::shared_ptr<QPromise<T>> promise, std::function<QCoro::Task<T>()> work)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await work();
+        } else {
+            promise->addResult(co_await work());
+        }
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+}
+
+/// Runs `work` on the vault's thread; its result or its exception reaches the awaiting caller.
+template<typename T> QCoro::Task<T> onVaultThread(std::function<QCoro::Task<T>()> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(vaultThread(), [promise, work = std::move(work)]() mutable {
+        // Never throws: dropping its handle lets it run to its end.
+        settle<T>(std::move(promise), std::move(work));
+    });
+    if constexpr (std::is_void_v<T>) {
+        co_await future;
+    } else {
+        co_return co_await future;
+    }
+}
+
 } // namespace
 
 SecretStore::SecretStore(
@@ -75,6 +138,24 @@ QString SecretStore::defaultService()
 
 QCoro::Task<std::optional<QString>> SecretStore::read(QString key, Wait wait) const
 {
+    return onVaultThread<std::optional<QString>>(
+        [store = *this, key = std::move(key), wait] { return store.readHere(key, wait); });
+}
+
+QCoro::Task<> SecretStore::write(QString key, QString value, Wait wait) const
+{
+    return onVaultThread<void>([store = *this, key = std::move(key), value = std::move(value),
+                                   wait] { return store.writeHere(key, value, wait); });
+}
+
+QCoro::Task<> SecretStore::remove(QString key, Wait wait) const
+{
+    return onVaultThread<void>(
+        [store = *this, key = std::move(key), wait] { return store.removeHere(key, wait); });
+}
+
+QCoro::Task<std::optional<QString>> SecretStore::readHere(QString key, Wait wait) const
+{
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     const Outcome outcome
@@ -84,7 +165,7 @@ QCoro::Task<std::optional<QString>> SecretStore::read(QString key, Wait wait) co
     co_return job->textData();
 }
 
-QCoro::Task<> SecretStore::write(QString key, QString value, Wait wait) const
+QCoro::Task<> SecretStore::writeHere(QString key, QString value, Wait wait) const
 {
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
@@ -100,7 +181,7 @@ QCoro::Task<> SecretStore::write(QString key, QString value, Wait wait) const
     // read queues behind the write in the vault.
     std::optional<QString> stored;
     try {
-        stored = co_await read(key);
+        stored = co_await readHere(key, Wait::unattended);
     } catch (...) {
     }
     if (stored != value)
@@ -108,7 +189,7 @@ QCoro::Task<> SecretStore::write(QString key, QString value, Wait wait) const
     qCInfo(lcStore).noquote() << "The vault took" << key << "after the write's time-out";
 }
 
-QCoro::Task<> SecretStore::remove(QString key, Wait wait) const
+QCoro::Task<> SecretStore::removeHere(QString key, Wait wait) const
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);

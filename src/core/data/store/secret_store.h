@@ -51,6 +51,11 @@ public:
     QCoro::Task<> remove(QString key, Wait wait = Wait::unattended) const;
 
 private:
+    // The jobs themselves, on the vault's thread.
+    QCoro::Task<std::optional<QString>> readHere(QString key, Wait wait) const;
+    QCoro::Task<> writeHere(QString key, QString value, Wait wait) const;
+    QCoro::Task<> removeHere(QString key, Wait wait) const;
+
     QString m_service;
     std::chrono::milliseconds m_timeout;
     std::chrono::milliseconds m_promptTimeout;
