@@ -229,12 +229,11 @@ RoutePage {
                 softwareWithoutGpu: true
             }
             // Above the surface, not inside it: its renderer draws over its own children.
-            BusyIndicator {
+            SteppedBusyIndicator {
                 objectName: "bufferingIndicator"
                 anchors.centerIn: parent
                 visible: player.buffering || !player.playing
                 running: visible
-                Material.accent: "#757575"
             }
             Label {
                 objectName: "reconnectingLabel"

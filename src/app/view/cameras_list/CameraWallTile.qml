@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Orvanto
 
 // One camera on the wall: its live picture at the low quality while it answers, its status
@@ -62,11 +61,10 @@ Rectangle {
         maximumFrameRate: 15
         softwareWithoutGpu: true
     }
-    BusyIndicator {
+    SteppedBusyIndicator {
         anchors.centerIn: parent
         visible: tile.openable && !player.playing && !player.reconnecting
         running: visible
-        Material.accent: "#757575"
     }
     Label {
         objectName: "tileReconnecting"
