@@ -23,6 +23,8 @@ Drawer {
     }
 
     onAboutToShow: {
+        if (!content.item)
+            content.setSource("DrawerContent.qml", { menu: menu })
         menu.getVersion()
         AppState.userViewModel.refreshHelpdeskCredentials()
     }
@@ -38,78 +40,20 @@ Drawer {
         }
     }
 
-    ScrollView {
+    // Built when first shown: every signed-in page has a drawer, and most are never opened.
+    Loader {
+        id: content
         anchors.fill: parent
-        anchors.bottomMargin: version.height + 16
-        contentWidth: availableWidth
-
-        Column {
-            x: 16
-            width: parent.width - 32
-            topPadding: 24
-            bottomPadding: 24
-
-            DrawerTitle { text: "Paramètres" }
-            Item { width: 1; height: 14 }
-            DrawerProfile { width: parent.width }
-            Item { width: 1; height: 24 }
-
-            Rectangle {
-                width: parent.width
-                height: entries.height
-                radius: 16
-                color: "white"
-                clip: true
-
-                Column {
-                    id: entries
-                    width: parent.width
-
-                    Repeater {
-                        model: menu.entries
-
-                        Column {
-                            id: entry
-                            required property var modelData
-                            required property int index
-                            width: parent ? parent.width : 0
-
-                            Rectangle {
-                                width: parent.width
-                                height: 1
-                                color: Theme.grey200
-                                visible: entry.index > 0
-                            }
-                            DrawerListItem {
-                                objectName: "drawer_" + entry.modelData.action
-                                title: entry.modelData.title
-                                iconName: entry.modelData.icon
-                                onClicked: entry.modelData.action === "camerasList" ? drawer.goToCameras() : menu.run(entry.modelData.action)
-                            }
-                        }
-                    }
-                }
-            }
-            Item { width: 1; height: 24 }
-            DrawerLogout {
-                width: parent.width
-                onClicked: {
-                    drawer.close()
-                    WebCookies.deleteAllCookies()
-                    menu.logout()
-                }
-            }
-        }
     }
-
-    Label {
-        id: version
-        objectName: "versionText"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 16
-        text: menu.versionText
-        color: Theme.grey600
+    Connections {
+        target: content.item
+        ignoreUnknownSignals: true
+        function onCamerasRequested() { drawer.goToCameras() }
+        function onLogoutRequested() {
+            drawer.close()
+            WebCookies.deleteAllCookies()
+            menu.logout()
+        }
     }
 
     function goToCameras() {
