@@ -9,9 +9,11 @@ Column {
     required property SettingModalController controller
 
     // Only this sheet's button asks it, so the question comes with what the sheet shows.
+    function restartServerDialogBuilder() { restartDialog.open() }
+
     Connections {
         target: content.controller
-        function onRestartConfirmationRequested() { restartDialog.open() }
+        function onRestartConfirmationRequested() { content.restartServerDialogBuilder() }
     }
 
     SettingSection {
