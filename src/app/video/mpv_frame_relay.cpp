@@ -133,7 +133,8 @@ void MpvFrameRelay::frameReady(QQuickItem *item)
         updateWhenFree(item);
         return;
     }
-    // One tick per interval for the whole GUI thread; it stops when nothing waits.
+    // One tick per interval for the whole GUI thread; it stops when nothing waits. Its items
+    // redraw at once, together: put off one by one, they would add frames of their own.
     struct Tick
     {
         QTimer timer;
@@ -150,7 +151,7 @@ void MpvFrameRelay::frameReady(QQuickItem *item)
             due.swap(t->waiting);
             for (const QPointer<QQuickItem> &waiting : due) {
                 if (waiting)
-                    updateWhenFree(waiting);
+                    waiting->update();
             }
             if (t->waiting.empty())
                 t->timer.stop();
