@@ -2,10 +2,16 @@
 
 #include "logging.h"
 
+#include <QPromise>
+
 #include <QCoro/QCoroTask>
 
 #include <chrono>
 #include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 /// Text of any exception, for logs and messages.
 QString describeException(std::exception_ptr error);
@@ -30,3 +36,21 @@ struct WaitForTurn
     void await_suspend(std::coroutine_handle<> waiting);
     void await_resume() const noexcept { }
 };
+
+/// Runs the task that `work` starts, where this is called, and puts its result or its exception
+/// into `promise`, which it finishes: the promise's future hands either to whoever takes it. Never
+/// throws, so the returned task may be dropped.
+template<typename T>
+QCoro::Task<> settle(std::shared_ptr<QPromise<T>> promise, std::function<QCoro::Task<T>()> work)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await work();
+        } else {
+            promise->addResult(co_await work());
+        }
+    } catch (...) {
+        promise->setException(std::current_exception());
+    }
+    promise->finish();
+}

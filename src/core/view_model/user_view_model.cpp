@@ -3,8 +3,6 @@
 #include "data/signin_repository/sign_repository.h"
 #include "utils/task.h"
 
-#include <QPromise>
-
 #include <QCoro/QCoroFuture>
 
 #include <memory>
@@ -77,16 +75,11 @@ void UserViewModel::prefetchCredentials()
     m_prefetch = Prefetch{QElapsedTimer(), promise->future()};
     m_prefetch->age.start();
     promise->start();
-    fireAndForget(
-        [](std::shared_ptr<QPromise<std::optional<Credentials>>> promise) -> QCoro::Task<> {
-            // A failure reaches whoever takes the result, as a read of its own would.
-            try {
-                promise->addResult(co_await SignRepository().fetchCredentials());
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        }(promise));
+    // A failure reaches whoever takes the result, as a read of its own would.
+    fireAndForget(settle<std::optional<Credentials>>(
+        std::move(promise), []() -> QCoro::Task<std::optional<Credentials>> {
+            co_return co_await SignRepository().fetchCredentials();
+        }));
 }
 
 void UserViewModel::setCredentials(Credentials credentials)

@@ -2,10 +2,10 @@
 
 #include "exceptions/orvanto_error.h"
 #include "logging.h"
+#include "utils/task.h"
 
 #include <QCoreApplication>
 #include <QFuture>
-#include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -86,21 +86,6 @@ QObject *vaultThread()
         return object;
     }();
     return context;
-}
-
-template<typename T>
-QCoro::Task<> settle(std::shared_ptr<QPromise<T>> promise, std::function<QCoro::Task<T>()> work)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await work();
-        } else {
-            promise->addResult(co_await work());
-        }
-    } catch (...) {
-        promise->setException(std::current_exception());
-    }
-    promise->finish();
 }
 
 /// Runs `work` on the vault's thread; its result or its exception reaches the awaiting caller.
