@@ -37,6 +37,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(video.grab() != first, 5000);
         saveScreenshot(video.grab(), QStringLiteral("video_surface-software-scene-graph"));
     }
+
+    void letterboxBarsAreDrawn()
+    {
+        // On a white window: bars left undrawn would show it.
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        video.window()->setColor(Qt::white);
+        qobject_cast<VideoSurface *>(video.surface())->setFillMode(VideoSurface::Contain);
+        video.player()->open(testPattern());
+        QTRY_VERIFY_WITH_TIMEOUT(colourCount(video.grab()) >= 6, 10000);
+        // A 4:3 picture in the 16:9 window: 60-pixel bars left and right.
+        QVERIFY(nonBlackShare(video.grab(), QRect(0, 100, 50, 70)) < 0.01);
+        QVERIFY(nonBlackShare(video.grab(), QRect(430, 100, 50, 70)) < 0.01);
+    }
 };
 
 ORVANTO_GUI_TEST_MAIN(TestVideoSurfaceFallback)

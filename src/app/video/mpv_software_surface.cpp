@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QtEndian>
 #include <QQuickWindow>
-#include <QSGFlatColorMaterial>
+#include <QSGRectangleNode>
 #include <QSGImageNode>
 
 #include <mpv/render.h>
@@ -48,15 +48,14 @@ public:
         : m_window(window)
         , m_shared(std::move(shared))
         , m_image(window->createImageNode())
-        , m_bars(QSGGeometry::defaultAttributes_Point2D(), 0)
     {
         setFlag(UsePreprocess);
-        m_bars.setDrawingMode(QSGGeometry::DrawTriangles);
-        m_barsColour.setColor(Qt::black);
-        m_barsNode.setGeometry(&m_bars);
-        m_barsNode.setMaterial(&m_barsColour);
-        m_barsNode.setFlag(OwnedByParent, false);
-        appendChildNode(&m_barsNode);
+        // Rectangle nodes, which every renderer draws (the software one skips plain geometry).
+        for (QSGRectangleNode *&bar : m_bars) {
+            bar = window->createRectangleNode();
+            bar->setColor(Qt::black);
+            appendChildNode(bar);
+        }
         m_image->setOwnsTexture(true);
         // The picture has the item's size in pixels: nearest sampling shows it as linear
         // sampling would, at a fraction of the cost where OpenGL runs on the processor.
@@ -67,8 +66,6 @@ public:
         m_image->setTexture(window->createTextureFromImage(black, QQuickWindow::TextureIsOpaque));
         appendChildNode(m_image);
     }
-
-    ~FrameNode() override { removeChildNode(&m_barsNode); }
 
     /// Asks for a new picture of `pixels` shown at `picture`, the rest of `item` black, while the
     /// scene graph synchronises.
@@ -81,24 +78,15 @@ public:
             return;
         m_picture = picture;
         m_item = item;
-        // The bars, on both sides of the picture: two rectangles, six vertices each.
+        // The bars, on both sides of the picture.
         const QRectF bars[] = {picture.width() < item.width()
                 ? QRectF(item.topLeft(), QPointF(picture.left(), item.bottom()))
                 : QRectF(item.topLeft(), QPointF(item.right(), picture.top())),
             picture.width() < item.width()
                 ? QRectF(QPointF(picture.right(), item.top()), item.bottomRight())
                 : QRectF(QPointF(item.left(), picture.bottom()), item.bottomRight())};
-        const bool none = picture == item;
-        m_bars.allocate(none ? 0 : 12);
-        auto *vertex = m_bars.vertexDataAsPoint2D();
-        for (int i = 0; !none && i < 2; ++i) {
-            const QRectF &r = bars[i];
-            const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.topRight(),
-                r.bottomRight(), r.bottomLeft()};
-            for (const QPointF &corner : corners)
-                (vertex++)->set(float(corner.x()), float(corner.y()));
-        }
-        m_barsNode.markDirty(QSGNode::DirtyGeometry);
+        for (int i = 0; i < 2; ++i)
+            m_bars[i]->setRect(picture == item ? QRectF() : bars[i]);
     }
 
     /// Render thread, before the window's frame is drawn.
@@ -134,9 +122,7 @@ private:
     QQuickWindow *m_window;
     std::shared_ptr<MpvSoftwareSurface::SharedContext> m_shared;
     QSGImageNode *m_image;
-    QSGGeometry m_bars;
-    QSGFlatColorMaterial m_barsColour;
-    QSGGeometryNode m_barsNode;
+    QSGRectangleNode *m_bars[2] = {};
     QSize m_pixels;
     QRectF m_picture;
     QRectF m_item;

@@ -29,8 +29,9 @@ Item {
         columns: wallView.wall.columns
         spacing: wallView.spacing
 
-        readonly property real cellWidth: (wallView.width - wallView.spacing) / columns - wallView.spacing
-        readonly property real cellHeight: (wallView.height - wallView.pagerHeight - wallView.spacing) / columns - wallView.spacing
+        // Whole pixels: pictures and their bars then meet exactly on every renderer.
+        readonly property real cellWidth: Math.floor((wallView.width - wallView.spacing) / columns - wallView.spacing)
+        readonly property real cellHeight: Math.floor((wallView.height - wallView.pagerHeight - wallView.spacing) / columns - wallView.spacing)
 
         Repeater {
             objectName: "wallTiles"
