@@ -1,8 +1,8 @@
 // Preloaded into a program under measurement (LD_PRELOAD): at the first buffer swap of each
-// process it appends "pid monotonic-ns process-cpu-ns" to the file named by
-// ORVANTO_FIRST_FRAME_FILE,
-// so the client and its floor are timed the same way without a hook in either. With
-// ORVANTO_FIRST_FRAME_EXIT set, the process then ends at once (for profiling what precedes it).
+// process (OpenGL's, or the first image a software-drawn window puts on the display) it appends
+// "pid monotonic-ns process-cpu-ns" to the file named by ORVANTO_FIRST_FRAME_FILE, so the client
+// and its floor are timed the same way without a hook in either. With ORVANTO_FIRST_FRAME_EXIT set,
+// the process then ends at once (for profiling what precedes it).
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -56,6 +56,41 @@ unsigned int eglSwapBuffers(void *display, void *surface)
     const unsigned int result = next(display, surface);
     report();
     return result;
+}
+
+// Qt's X11 backing store, for windows drawn in software: shared memory or plain requests.
+struct XcbCookie
+{
+    unsigned int sequence;
+};
+
+XcbCookie xcb_shm_put_image(void *connection, unsigned int drawable, unsigned int gc,
+    unsigned short totalWidth, unsigned short totalHeight, unsigned short srcX, unsigned short srcY,
+    unsigned short srcWidth, unsigned short srcHeight, short dstX, short dstY, unsigned char depth,
+    unsigned char format, unsigned char sendEvent, unsigned int shmseg, unsigned int offset)
+{
+    using Put = XcbCookie (*)(void *, unsigned int, unsigned int, unsigned short, unsigned short,
+        unsigned short, unsigned short, unsigned short, unsigned short, short, short, unsigned char,
+        unsigned char, unsigned char, unsigned int, unsigned int);
+    static const auto next = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "xcb_shm_put_image"));
+    const XcbCookie cookie = next(connection, drawable, gc, totalWidth, totalHeight, srcX, srcY,
+        srcWidth, srcHeight, dstX, dstY, depth, format, sendEvent, shmseg, offset);
+    report();
+    return cookie;
+}
+
+XcbCookie xcb_put_image(void *connection, unsigned char format, unsigned int drawable,
+    unsigned int gc, unsigned short width, unsigned short height, short dstX, short dstY,
+    unsigned char leftPad, unsigned char depth, unsigned int length, const unsigned char *data)
+{
+    using Put = XcbCookie (*)(void *, unsigned char, unsigned int, unsigned int, unsigned short,
+        unsigned short, short, short, unsigned char, unsigned char, unsigned int,
+        const unsigned char *);
+    static const auto next = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "xcb_put_image"));
+    const XcbCookie cookie = next(
+        connection, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
+    report();
+    return cookie;
 }
 
 } // extern "C"
