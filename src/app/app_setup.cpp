@@ -1,11 +1,13 @@
 #include "app_setup.h"
 #include "app_logging.h"
 
+#include "video/graphics_api.h"
 #include "view_model/router.h"
 
 #include <QDir>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QWindow>
 
 namespace {
@@ -32,7 +34,11 @@ bool MyApp::loadFrame(QQmlApplicationEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orvanto/view/Main.qml")));
-    return !engine.rootObjects().isEmpty();
+    if (engine.rootObjects().isEmpty())
+        return false;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()))
+        repairSoftwareScene(window);
+    return true;
 }
 
 void MyApp::start(QQmlApplicationEngine &engine, bool shown) const

@@ -4,6 +4,7 @@
 #include "settings/application_setup.h"
 #include "settings/settings.h"
 #include "utils/task.h"
+#include "video/graphics_api.h"
 #include "video/mpv_library.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
@@ -27,13 +28,12 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 int main(int argc, char **argv)
 {
     limitHeapArenas();
-    // The video item renders through OpenGL, and the web engine, opened with the first web page,
-    // shares its contexts: both before the app.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // The web engine, opened with the first web page, shares the window's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
-    // 1. The toolkit.
+    // 1. The toolkit, and how its windows draw (OpenGL for the video item where a GPU runs it).
     QGuiApplication app(argc, argv);
+    chooseGraphicsApi();
     setUpApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanto+"));
     QQuickStyle::setStyle(QStringLiteral("Material"));

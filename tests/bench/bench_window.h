@@ -1,9 +1,11 @@
 #pragma once
 
-// The start of a benchmark of the client's window, set up as the client starts (OpenGL for the
-// scene graph, WebEngine sharing its contexts, the Material style), inside the test session.
+// The start of a benchmark of the client's window, set up as the client starts (its choice of
+// renderer for the scene graph, WebEngine sharing its contexts, the Material style), inside the
+// test session.
 
 #include "support/test_session.h"
+#include "video/graphics_api.h"
 #include "video/mpv_library.h"
 
 #include <QGuiApplication>
@@ -29,9 +31,9 @@ template<typename Run> int runWindowBenchmark(int argc, char **argv, Run run)
     // As the client does, first.
     limitHeapArenas();
     QStandardPaths::setTestModeEnabled(true);
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication app(argc, argv);
+    chooseGraphicsApi();
     app.setApplicationName(QStringLiteral("orvanto-plus-bench"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     return run(app.arguments());

@@ -25,6 +25,16 @@
 #include <csignal>
 
 /// A desktop's screen saver on the test session's bus, as the freedesktop interface speaks it.
+/// Share of the pixels of `area` that are light (a white panel, not the dimmed view).
+static double lightShare(const QImage &image, const QRect &area)
+{
+    qint64 light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            light += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+    return double(light) / double(area.width() * area.height());
+}
+
 class ScreenSaverService : public QObject
 {
     Q_OBJECT
@@ -349,7 +359,14 @@ private Q_SLOTS:
         QTest::keyClick(m_app.window, Qt::Key_F1);
         QTRY_VERIFY(keysHelp->property("opened").toBool());
         QTRY_VERIFY(!m_app.items(QStringLiteral("keysHelpTitle")).isEmpty());
-        QTRY_VERIFY(m_app.items(QStringLiteral("keysHelpTitle")).constFirst()->isVisible());
+        QQuickItem *helpTitle = m_app.items(QStringLiteral("keysHelpTitle")).constFirst();
+        QTRY_VERIFY(helpTitle->isVisible());
+        // On its own light panel, whichever renderer draws the window: beside the helpTitle, no
+        // text.
+        const QRect beside = helpTitle->mapRectToScene(helpTitle->boundingRect())
+                                 .toAlignedRect()
+                                 .translated(helpTitle->width() + 40, 0);
+        QTRY_VERIFY(lightShare(m_app.window->grabWindow(), beside) > 0.95);
         m_app.screenshot(QStringLiteral("camera-view-keys-help.png"));
         QTest::keyClick(m_app.window, Qt::Key_Escape);
         QTRY_VERIFY(!keysHelp->property("visible").toBool());

@@ -123,6 +123,27 @@ private Q_SLOTS:
         m_app.screenshot(QStringLiteral("cameras-list.png"));
     }
 
+    void aHoveredButtonIsHighlightedWhereItIs()
+    {
+        // Without a GPU (Xvfb's OpenGL is llvmpipe) the window draws in software, where Qt 6.4
+        // put Material's highlights in the window's corner instead of on their buttons.
+        if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+            QCOMPARE(
+                m_app.window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software,
+                openGlIsEmulated());
+        }
+        QQuickItem *button = item(QStringLiteral("wallButton"));
+        QVERIFY(button);
+        const QRect onButton = button->mapRectToScene(button->boundingRect()).toAlignedRect();
+        const QRect corner(0, 0, 44, 44);
+        const QImage before = m_app.window->grabWindow();
+        QTest::mouseMove(m_app.window, onButton.center());
+        QTRY_VERIFY(m_app.window->grabWindow().copy(onButton) != before.copy(onButton));
+        QTest::qWait(400); // the highlight's fade
+        QCOMPARE(m_app.window->grabWindow().copy(corner), before.copy(corner));
+        QTest::mouseMove(m_app.window, {m_app.window->width() / 2, m_app.window->height() / 2});
+    }
+
     QQuickItem *visibleCard(const QString &title) const
     {
         for (QQuickItem *label : items(QStringLiteral("cardTitle"))) {

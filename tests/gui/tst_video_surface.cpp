@@ -7,7 +7,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-// libmpv drawing into a Qt Quick window on the OpenGL scene graph (Mesa under Xvfb).
+// libmpv drawing into a Qt Quick window on the OpenGL scene graph, as where a GPU runs it (Mesa's
+// llvmpipe stands in for one under Xvfb, where the client itself would draw in software).
 class TestVideoSurface : public QObject
 {
     Q_OBJECT
@@ -125,6 +126,7 @@ private Q_SLOTS:
     }
 };
 
-ORVANTO_GUI_TEST_MAIN(TestVideoSurface)
+ORVANTO_GUI_TEST_MAIN_DRAWN_BY(
+    TestVideoSurface, QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL))
 
 #include "tst_video_surface.moc"

@@ -2,6 +2,7 @@
 
 #include "support/test_session.h"
 #include "support/warnings_fail.h"
+#include "video/graphics_api.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -9,19 +10,23 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
 
-// A GUI test program starts as the client does (OpenGL for the scene graph, which the video item
-// renders through; WebEngine sharing its contexts; the Material style; the Orvanto QML module),
-// runs in its own data and config directories, never the user's, and fails on any Qt warning it
-// did not declare with QTest::ignoreMessage.
+// A GUI test program starts as the client does (its choice of renderer for the scene graph, which
+// is software under Xvfb; WebEngine sharing its contexts; the Material style; the Orvanto QML
+// module), runs in its own data and config directories, never the user's, and fails on any Qt
+// warning it did not declare with QTest::ignoreMessage.
 #define ORVANTO_GUI_TEST_MAIN(TestClass)                                                           \
+    ORVANTO_GUI_TEST_MAIN_DRAWN_BY(TestClass, chooseGraphicsApi())
+
+// The same, with `choice` run in place of the client's choice of renderer.
+#define ORVANTO_GUI_TEST_MAIN_DRAWN_BY(TestClass, choice)                                          \
     Q_IMPORT_QML_PLUGIN(OrvantoPlugin)                                                             \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
         requireTestSession(argv);                                                                  \
         QStandardPaths::setTestModeEnabled(true);                                                  \
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);                                \
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
         QGuiApplication app(argc, argv);                                                           \
+        choice;                                                                                    \
         QQuickStyle::setStyle(QStringLiteral("Material"));                                         \
         /* QtWebEngineQuick 6.4 registers these types of its own so, from any thread. */           \
         testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \

@@ -1,46 +1,14 @@
 #include "video/video_surface.h"
 #include "app_logging.h"
 
+#include "video/graphics_api.h"
 #include "video/mpv_gl_surface.h"
 #include "video/mpv_player.h"
 #include "video/mpv_software_surface.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRectangleNode>
-#include <QRegularExpression>
 #include <QSGRendererInterface>
-
-namespace {
-
-/// Whether OpenGL here is a rasterizer running on the CPU (Mesa's llvmpipe and the like). Asked
-/// once, of a context of our own on the GUI thread, as the scene graph's may not exist yet.
-bool openGlIsEmulated()
-{
-    static const bool emulated = [] {
-        QOpenGLContext context;
-        QOffscreenSurface surface;
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface))
-            return false;
-        const auto *text
-            = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-        const QString renderer = QString::fromLatin1(text ? text : "");
-        context.doneCurrent();
-        static const QRegularExpression software(
-            QStringLiteral("llvmpipe|softpipe|software|swrast|swiftshader"),
-            QRegularExpression::CaseInsensitiveOption);
-        const bool found = renderer.contains(software);
-        qCInfo(lcVideo) << "OpenGL renderer:" << renderer
-                        << (found ? "(emulated in software)" : "");
-        return found;
-    }();
-    return emulated;
-}
-
-} // namespace
 
 VideoSurface::VideoSurface(QQuickItem *parent)
     : QQuickItem(parent)

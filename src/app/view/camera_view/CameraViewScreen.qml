@@ -139,6 +139,9 @@ RoutePage {
         // dialog's implicit width.
         width: 420
         modal: true
+        // Qt Quick's software renderer has no shaders: the style's shadow would hide the
+        // background.
+        Material.elevation: page.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
         title: "Préréglage " + (index + 1)
         standardButtons: Dialog.Cancel | Dialog.Save
         Label { text: "Enregistrer la position actuelle de la caméra ?" }
@@ -150,6 +153,7 @@ RoutePage {
         objectName: "keysHelp"
         anchors.centerIn: parent
         modal: true
+        Material.elevation: page.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
         // The keys reach it while it is open, so that Escape closes it as it says.
         focus: true
         padding: 24

@@ -27,7 +27,11 @@ Item {
         anchors.margins: 4
         radius: width / 2
         color: button.backgroundColor
-        layer.enabled: button.isPressed
+        // Qt Quick's software renderer has no shaders: a layer's effect would hide the button,
+        // so a ring marks the press there.
+        layer.enabled: button.isPressed && GraphicsInfo.api !== GraphicsInfo.Software
+        border.width: button.isPressed && !layer.enabled ? 2 : 0
+        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.8)
         layer.effect: Glow {
             radius: 10
             spread: 0.5

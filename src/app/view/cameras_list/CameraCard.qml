@@ -30,9 +30,14 @@ Item {
         height: 76
         radius: 12
         color: "white"
+        // Without shaders (Qt Quick's software renderer), an outline in place of the shadow.
+        border.width: shadow.visible ? 0 : 1
+        border.color: Qt.rgba(0, 0, 0, 0.08)
 
         // Drawn from the rectangle's shape: no layer to render and no shader to build per card.
         RectangularGlow {
+            id: shadow
+            visible: GraphicsInfo.api !== GraphicsInfo.Software
             z: -1
             anchors.fill: parent
             anchors.topMargin: 2

@@ -40,6 +40,7 @@ RoutePage {
 
         trailingActions: [
             ToolButton {
+                id: layoutButton
                 objectName: "layoutButton"
                 visible: wallModel.shown
                 icon.source: "qrc:/qt/qml/Orvanto/assets/icons/tune_rounded.svg"
@@ -52,6 +53,9 @@ RoutePage {
                     id: layoutMenu
                     objectName: "layoutMenu"
                     y: parent.height
+                    // Qt Quick's software renderer has no shaders: the style's shadow would hide
+                    // the menu's background.
+                    Material.elevation: layoutButton.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 8
                     Repeater {
                         model: [
                             { columns: 0, text: "Automatique" },

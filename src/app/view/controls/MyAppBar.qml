@@ -20,12 +20,23 @@ Rectangle {
 
     // Drawn from the bar's shape: no layer to render again at each change of the bar.
     RectangularGlow {
+        id: shadow
+        visible: GraphicsInfo.api !== GraphicsInfo.Software
         z: -1
         anchors.fill: parent
         anchors.topMargin: 1
         anchors.bottomMargin: -1
         glowRadius: 2
         cornerRadius: glowRadius
+        color: Qt.rgba(0.5, 0.5, 0.5, 0.4)
+    }
+    // Without shaders (Qt Quick's software renderer), a line in place of the shadow.
+    Rectangle {
+        visible: !shadow.visible
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.bottom
+        height: 1
         color: Qt.rgba(0.5, 0.5, 0.5, 0.4)
     }
 

@@ -36,7 +36,10 @@ RoutePage {
             y: Math.max(24, (scroller.height - height) / 2)
             radius: 16
             color: "white"
-            layer.enabled: true
+            // Qt Quick's software renderer has no shaders: a layer's effect would hide the card.
+            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+            border.width: layer.enabled ? 0 : 1
+            border.color: Qt.rgba(0, 0, 0, 0.1)
             layer.effect: DropShadow {
                 verticalOffset: 5
                 radius: 20
