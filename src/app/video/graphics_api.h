@@ -7,9 +7,9 @@ bool openGlIsEmulated();
 
 /// Chooses how windows draw; once the application exists, before its first window. OpenGL, which
 /// libmpv draws into and the web engine shares, wherever a GPU runs it. Without one, Qt Quick's
-/// own software renderer: it redraws only what changed where llvmpipe redraws the whole window
-/// on the processor, at half the processor's time on a wall of cameras and none of llvmpipe's
-/// memory. QT_QUICK_BACKEND, when set, is the user's choice and Qt's.
+/// own software renderer: it paints with Qt's raster engine where llvmpipe would run OpenGL's
+/// shaders on the processor, at half the processor's time on a wall of cameras and none of
+/// llvmpipe's memory. QT_QUICK_BACKEND, when set, is the user's choice and Qt's.
 void chooseGraphicsApi();
 
 class QQuickWindow;
