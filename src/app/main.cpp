@@ -31,9 +31,8 @@ int main(int argc, char **argv)
     // The web engine, opened with the first web page, shares the window's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
-    // 1. The toolkit, and how its windows draw (OpenGL for the video item where a GPU runs it).
+    // 1. The toolkit.
     QGuiApplication app(argc, argv);
-    chooseGraphicsApi();
     setUpApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanto+"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -51,6 +50,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orvanto: %s\n", e.what());
         return 2;
     }
+    // How windows draw (OpenGL for the video item where a GPU runs it): the question opens an
+    // OpenGL context, so only once the options have not ended the process. Not beside libmpv's
+    // opening below: both wait on the dynamic loader, and the first frame came no sooner.
+    chooseGraphicsApi();
 
     // 2. libmpv: without it there is no video, so no window either. Opening it takes longer than
     //    anything else before the first frame, so it runs beside steps 4 to 6, and the window is
