@@ -14,91 +14,107 @@ Rectangle {
     color: "black"
     implicitWidth: columns.implicitWidth + 40
 
+    // The gaps are items of their own: a positioner drops a hidden column together with its gap.
     Row {
         id: columns
+        objectName: "panelColumns"
         anchors.centerIn: parent
-        spacing: 48
 
         Column {
-            objectName: "zoomColumn"
-            spacing: 8
-            visible: panel.session.hasZoom
+            Column {
+                objectName: "zoomColumn"
+                visible: panel.session.hasZoom
 
-            VideoControllerIconButton {
-                objectName: "zoomPlus"
-                iconName: "add_rounded"
-                gesture: panel.session.hasZoom ? panel.session.controls.zoom.plus : null
-            }
-            VideoControllerIconButton {
-                objectName: "zoomMinus"
-                iconName: "remove_rounded"
-                gesture: panel.session.hasZoom ? panel.session.controls.zoom.minus : null
+                VideoControllerIconButton {
+                    objectName: "zoomPlus"
+                    iconName: "add_rounded"
+                    gesture: panel.session.hasZoom ? panel.session.controls.zoom.plus : null
+                }
+                VideoControllerIconButton {
+                    objectName: "zoomMinus"
+                    iconName: "remove_rounded"
+                    gesture: panel.session.hasZoom ? panel.session.controls.zoom.minus : null
+                }
             }
         }
 
-        Column {
-            spacing: 32
+        Item { width: 48; height: 1 }
 
-            Grid {
+        Column {
+            Column {
                 objectName: "joystick"
                 visible: panel.session.hasJoystick
-                columns: 3
 
-                Item { width: 48; height: 48 }
                 VideoControllerIconButton {
                     objectName: "tiltUp"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    margin: 0
                     iconName: "keyboard_arrow_up_rounded"
                     gesture: panel.session.hasJoystick ? panel.session.controls.joystick.pad.up : null
                 }
-                Item { width: 48; height: 48 }
-                VideoControllerIconButton {
-                    objectName: "panLeft"
-                    iconName: "keyboard_arrow_left_rounded"
-                    gesture: panel.session.hasJoystick ? panel.session.controls.joystick.pad.left : null
+                Row {
+                    VideoControllerIconButton {
+                        objectName: "panLeft"
+                        anchors.verticalCenter: parent.verticalCenter
+                        margin: 0
+                        iconName: "keyboard_arrow_left_rounded"
+                        gesture: panel.session.hasJoystick ? panel.session.controls.joystick.pad.left : null
+                    }
+                    Item { objectName: "padCentre"; width: 50; height: 50 }
+                    VideoControllerIconButton {
+                        objectName: "panRight"
+                        anchors.verticalCenter: parent.verticalCenter
+                        margin: 0
+                        iconName: "keyboard_arrow_right_rounded"
+                        gesture: panel.session.hasJoystick ? panel.session.controls.joystick.pad.right : null
+                    }
                 }
-                Item { width: 48; height: 48 }
-                VideoControllerIconButton {
-                    objectName: "panRight"
-                    iconName: "keyboard_arrow_right_rounded"
-                    gesture: panel.session.hasJoystick ? panel.session.controls.joystick.pad.right : null
-                }
-                Item { width: 48; height: 48 }
                 VideoControllerIconButton {
                     objectName: "tiltDown"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    margin: 0
                     iconName: "keyboard_arrow_down_rounded"
                     gesture: panel.session.hasJoystick ? panel.session.controls.joystick.pad.down : null
                 }
-                Item { width: 48; height: 48 }
             }
 
-            Row {
+            Item { width: 1; height: 32 }
+
+            Rectangle {
                 objectName: "rail"
                 visible: panel.session.hasRail
-                spacing: 8
+                width: railButtons.implicitWidth
+                height: railButtons.implicitHeight
+                radius: 100
+                color: Qt.rgba(0.5, 0.5, 0.5, 0.3)
 
-                VideoControllerIconButton {
-                    objectName: "backward"
-                    iconName: "fast_rewind_rounded"
-                    gesture: panel.session.hasRail ? panel.session.controls.rail.backward : null
-                    badge: panel.session.hasRail ? panel.session.controls.rail.backward.badge : ""
-                }
-                VideoControllerIconButton {
-                    objectName: "railStop"
-                    iconName: "stop_rounded"
-                    gesture: panel.session.hasRail ? panel.session.controls.rail.stop : null
-                }
-                VideoControllerIconButton {
-                    objectName: "forward"
-                    iconName: "fast_forward_rounded"
-                    gesture: panel.session.hasRail ? panel.session.controls.rail.forward : null
-                    badge: panel.session.hasRail ? panel.session.controls.rail.forward.badge : ""
+                Row {
+                    id: railButtons
+
+                    RailButton {
+                        objectName: "backward"
+                        iconName: "west_rounded"
+                        gesture: panel.session.hasRail ? panel.session.controls.rail.backward : null
+                    }
+                    VideoControllerIconButton {
+                        objectName: "railStop"
+                        margin: 2
+                        backgroundColor: Qt.rgba(0, 0, 0, 0.4)
+                        iconName: "stop_rounded"
+                        gesture: panel.session.hasRail ? panel.session.controls.rail.stop : null
+                    }
+                    RailButton {
+                        objectName: "forward"
+                        iconName: "east_rounded"
+                        gesture: panel.session.hasRail ? panel.session.controls.rail.forward : null
+                    }
                 }
             }
         }
 
-        Column {
-            spacing: 8
+        Item { width: 48; height: 1 }
 
+        Column {
             SettingButton {
                 objectName: "settingsButton"
             }
@@ -112,8 +128,18 @@ Rectangle {
                 visible: panel.session.hasAuto
                 iconName: "autorenew_rounded"
                 backgroundColor: panel.session.hasAuto && panel.session.controls.autoMode.active
-                    ? Theme.orange700 : Qt.rgba(0.5, 0.5, 0.5, 0.2)
+                    ? Theme.orange : Qt.rgba(0.5, 0.5, 0.5, 0.2)
                 gesture: panel.session.hasAuto ? panel.session.controls.autoController.button : null
+
+                Label {
+                    objectName: "autoLetter"
+                    anchors.centerIn: parent
+                    text: "A"
+                    color: "white"
+                    font.family: Theme.formFont
+                    font.pixelSize: 8
+                    font.weight: 800
+                }
             }
             PresetsMenuButton {
                 objectName: "presets"

@@ -13,9 +13,10 @@ SideSheet {
     title: "Pré positions"
     onCloseRequested: presets.openPresetsMenu()
 
+    // The sheet sizes what it holds to its own width: the margins are the column's padding.
     content: Column {
-        x: 16
-        width: parent.width - 32
+        leftPadding: 16
+        rightPadding: 16
 
         Repeater {
             model: modal.presets ? modal.presets.presetList : [] // qmllint disable unqualified
@@ -23,7 +24,7 @@ SideSheet {
             PresetCard {
                 required property int modelData
 
-                width: parent.width
+                width: parent.width - 32
                 presetIndex: modelData
                 // The enclosing sheet, which the tool does not see from a delegate on Qt 6.4.
                 onSaveRequested: modal.presets.setPreset(modelData) // qmllint disable unqualified

@@ -12,19 +12,20 @@ Item {
     property var gesture: null
     property color backgroundColor: Qt.rgba(0.5, 0.5, 0.5, 0.2)
     property int padding: 8
-    property string badge
+    property int margin: 4
     readonly property bool isPressed: gesture ? gesture.pressed : mouse.pressed
 
     signal tapped()
     signal longPressStarted()
 
-    implicitWidth: 24 + 2 * padding + 8
+    implicitWidth: 24 + 2 * padding + 2 * margin
     implicitHeight: implicitWidth
 
     Rectangle {
         id: circle
+        objectName: "circle"
         anchors.fill: parent
-        anchors.margins: 4
+        anchors.margins: button.margin
         radius: width / 2
         color: button.backgroundColor
         // Qt Quick's software renderer has no shaders: a layer's effect would hide the button,
@@ -43,26 +44,6 @@ Item {
             anchors.centerIn: parent
             name: button.iconName
             color: "white"
-        }
-    }
-
-    Rectangle {
-        objectName: "badge"
-        visible: button.badge !== ""
-        anchors.right: parent.right
-        anchors.top: parent.top
-        width: badgeText.implicitWidth + 8
-        height: 16
-        radius: 8
-        color: Theme.orange700
-
-        Label {
-            id: badgeText
-            anchors.centerIn: parent
-            text: button.badge
-            color: "white"
-            font.pixelSize: 10
-            font.weight: 600
         }
     }
 
