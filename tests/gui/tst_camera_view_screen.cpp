@@ -1,20 +1,26 @@
-// The camera view against the simulator's demo site: live video, the panel of the camera's type,
-// a held move with its stop, and the leave sequence.
+// The camera view against the simulator's demo site: live video with the player's start options,
+// the panel of the camera's type as it is drawn, a held move with its stop, the relays read at the
+// opening, quality changes, and the leave sequence.
 #include "data/store/key_value_store.h"
 #include "fault.h"
 #include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
+#include "video/mpv_player.h"
+#include "view_model/camera_view_model.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/cameras_list_model.h"
+#include "view_model/state_container.h"
 
 #include "support/app_window.h"
 #include "support/gui_test_main.h"
 #include "support/keyring_session.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/video_test_window.h"
 
 #include <QDBusConnection>
+#include <QMutex>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
@@ -33,6 +39,33 @@ static double lightShare(const QImage &image, const QRect &area)
         for (int x = area.left(); x <= area.right(); ++x)
             light += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
     return double(light) / double(area.width() * area.height());
+}
+
+/// Orange as the panel draws it, on its black ground.
+static bool isOrange(const QColor &colour)
+{
+    return colour.red() > 220 && colour.green() > 100 && colour.green() < 170 && colour.blue() < 40;
+}
+
+/// What libmpv itself printed while captureMpvLog was installed.
+static QMutex s_mpvLogMutex;
+static QStringList s_mpvLog;
+static QtMessageHandler s_nextHandler = nullptr;
+
+static void captureMpvLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (qstrcmp(context.category, "orvanto.video.mpv") == 0) {
+        const QMutexLocker lock(&s_mpvLogMutex);
+        s_mpvLog << text;
+        return;
+    }
+    s_nextHandler(type, context, text);
+}
+
+static QStringList mpvLog()
+{
+    const QMutexLocker lock(&s_mpvLogMutex);
+    return s_mpvLog;
 }
 
 class ScreenSaverService : public QObject
@@ -85,6 +118,13 @@ private:
     QPoint centreOf(QQuickItem *target) const
     {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+
+    /// The colour drawn inside the circle of the panel's button `name`, beside its icon.
+    QColor circleColour(const QImage &shot, const QString &name) const
+    {
+        QQuickItem *circle = find(item(name), QStringLiteral("circle"));
+        return shot.pixelColor(circle->mapToScene(QPointF(5, circle->height() / 2)).toPoint());
     }
 
     /// The commands the camera `title` received, in order.
@@ -384,10 +424,225 @@ private Q_SLOTS:
         QVERIFY(item(QStringLiteral("forward"))->isVisible());
         QVERIFY(!item(QStringLiteral("joystick"))->isVisible());
         QVERIFY(!item(QStringLiteral("zoomColumn"))->isVisible());
+        // The hidden zoom column keeps its gap before the rail's column.
+        QCOMPARE(item(QStringLiteral("rail"))
+                     ->mapToItem(item(QStringLiteral("panelColumns")), QPointF(0, 0))
+                     .x(),
+            48.0);
+
+        // Two steps forward: the forward button turns orange and wears "2x" on its top edge.
+        m_sim->clearEvents();
+        for (int tap = 0; tap < 2; ++tap)
+            QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
+                centreOf(item(QStringLiteral("forward"))));
+        QTRY_COMPARE(commands(title).count(QStringLiteral("forward")), 2);
+        QQuickItem *forward = item(QStringLiteral("forward"));
+        QQuickItem *badge = item(QStringLiteral("forwardBadge"));
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(item(QStringLiteral("forwardCount"))->property("text").toString(),
+            QStringLiteral("2x"));
+        QVERIFY(!item(QStringLiteral("backwardBadge"))->isVisible());
+        const QRectF button = forward->mapRectToScene(forward->boundingRect());
+        const QRectF onTop = badge->mapRectToScene(badge->boundingRect());
+        QCOMPARE(onTop.center().x(), button.center().x());
+        QCOMPARE(onTop.top(), button.top() - 7);
         QTest::qWait(500);
+        const QImage shot = m_app.window->grabWindow();
+        QVERIFY2(isOrange(circleColour(shot, QStringLiteral("forward"))),
+            qPrintable(circleColour(shot, QStringLiteral("forward")).name()));
+        for (const char *dark : {"backward", "railStop"}) {
+            const QColor colour = circleColour(shot, QString::fromLatin1(dark));
+            QVERIFY2(qGray(colour.rgb()) < 40, qPrintable(colour.name()));
+        }
+        // The badge is drawn whole, above the pill: white beside its text, not cut.
+        const QColor beside = shot.pixelColor(QPoint(int(onTop.left()) + 4, int(onTop.top()) + 2));
+        QVERIFY2(qGray(beside.rgb()) > 240, qPrintable(beside.name()));
         m_app.screenshot(QStringLiteral("camera-view-rail.png"));
+
+        // A step back stops the rail: the badge goes and the button is dark again.
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
+            centreOf(item(QStringLiteral("backward"))));
+        QTRY_VERIFY(!badge->isVisible());
+        QTRY_VERIFY(
+            qGray(circleColour(m_app.window->grabWindow(), QStringLiteral("forward")).rgb()) < 40);
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
+    void theAutomaticModeButtonShowsItsState()
+    {
+        const QString title = QStringLiteral("Cour intérieure");
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QQuickItem *button = item(QStringLiteral("auto"));
+        QQuickItem *letter = item(QStringLiteral("autoLetter"));
+        QVERIFY(button->isVisible());
+        QVERIFY(!isOrange(circleColour(m_app.window->grabWindow(), QStringLiteral("auto"))));
+
+        m_sim->clearEvents();
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+        QTRY_COMPARE(commands(title), QStringList{QStringLiteral("auto")});
+        QTest::qWait(300);
+        const QImage shot = m_app.window->grabWindow();
+        QVERIFY2(isOrange(circleColour(shot, QStringLiteral("auto"))),
+            qPrintable(circleColour(shot, QStringLiteral("auto")).name()));
+        // Its white "A" stands in the middle of the icon's ring.
+        QVERIFY(letter->isVisible());
+        QCOMPARE(letter->property("text").toString(), QStringLiteral("A"));
+        const QRectF drawn = letter->mapRectToScene(letter->boundingRect());
+        const QPointF centre = button->mapRectToScene(button->boundingRect()).center();
+        QVERIFY((drawn.center() - centre).manhattanLength() <= 1);
+        int white = 0;
+        for (int y = int(drawn.top()); y <= int(drawn.bottom()); ++y)
+            for (int x = int(drawn.left()); x <= int(drawn.right()); ++x)
+                white += qGray(shot.pixel(x, y)) > 200 ? 1 : 0;
+        QVERIFY2(white > 3, qPrintable(QString::number(white)));
+        m_app.screenshot(QStringLiteral("camera-view-auto.png"));
+
+        // An arrow turns the mode off on screen and sends no "auto" of its own.
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
+            centreOf(item(QStringLiteral("panLeft"))));
+        QTRY_VERIFY(!isOrange(circleColour(m_app.window->grabWindow(), QStringLiteral("auto"))));
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("panLeft")));
+        QCOMPARE(commands(title).count(QStringLiteral("auto")), 1);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
+    void theStartOptionsPrecedeTheStream()
+    {
+        // libmpv's own account of what it was told, at the verbose level a player asks for when
+        // it is made.
+        QLoggingCategory::setFilterRules(QStringLiteral("orvanto.video.mpv.debug=true"));
+        {
+            const QMutexLocker lock(&s_mpvLogMutex);
+            s_mpvLog.clear();
+        }
+        s_nextHandler = qInstallMessageHandler(captureMpvLog);
+        const auto restore = qScopeGuard([] {
+            qInstallMessageHandler(s_nextHandler);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        QVERIFY(openCamera(QStringLiteral("Parking Nord")));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+
+        static const QRegularExpression set(
+            QStringLiteral("Set property: ([\\w-]+)=\"?([^\"\\s]*)\"? -> (-?\\d+)"));
+        static const QRegularExpression applied(
+            QStringLiteral("Setting option '([\\w-]+)' = '([^']*)'"));
+        QStringList told;
+        QString cachePause;
+        for (const QString &line : mpvLog()) {
+            if (line.contains(QStringLiteral("Opening rtsp://"))) {
+                told << QStringLiteral("stream");
+                break;
+            }
+            if (const QRegularExpressionMatch match = set.match(line); match.hasMatch()) {
+                const QString name = match.captured(1);
+                if (name == QLatin1String("cache-pause"))
+                    cachePause = match.captured(2);
+                else if (QStringList{"profile", "hwdec", "audio-buffer"}.contains(name))
+                    told << name + QLatin1Char('=') + match.captured(2)
+                            + (match.captured(3).toInt() < 0 ? QStringLiteral(" refused")
+                                                             : QString());
+            } else if (const QRegularExpressionMatch option = applied.match(line);
+                       option.hasMatch() && option.captured(1) == QLatin1String("cache-pause")) {
+                cachePause = option.captured(2);
+            }
+        }
+        // "profile" first: it would reset "audio-buffer" after it.
+        QCOMPARE(told,
+            (QStringList{QStringLiteral("profile=low-latency"), QStringLiteral("hwdec=no"),
+                QStringLiteral("audio-buffer=0.2"), QStringLiteral("stream")}));
+        // The profile also stops the pauses that report buffering: they are back before the
+        // stream.
+        QCOMPARE(cachePause, QStringLiteral("yes"));
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
+    void theViewReadsItsCamerasRelaysAsItOpens_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("reads");
+        QTest::newRow("Korvel: ports 1 and 2")
+            << QStringLiteral("Parking Nord") << QStringList{"check=1", "check=2"};
+        QTest::newRow("Vorel on a P7304: ports 3 and 4")
+            << QStringLiteral("Atelier A") << QStringList{"check=3", "check=4"};
+        QTest::newRow("Fennor: none") << QStringLiteral("Portail") << QStringList();
+        QTest::newRow("Pardex controller: none") << QStringLiteral("Serre") << QStringList();
+    }
+
+    void theViewReadsItsCamerasRelaysAsItOpens()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, reads);
+        const QString server = m_sim->scenario().camera(title)->serverId;
+        const auto relayReads = [&] {
+            QStringList found;
+            for (const QString &query : simfixture::httpQueries(*m_sim, server)) {
+                if (query.startsWith(QStringLiteral("/axis-cgi/io/port.cgi?")))
+                    found << query.section(QLatin1Char('?'), 1);
+            }
+            found.sort();
+            return found;
+        };
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        QTRY_COMPARE(relayReads(), reads);
+        QTest::qWait(300);
+        QCOMPARE(relayReads(), reads);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
+    void aQualityChangeWithoutCredentialsKeepsTheStream_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("no credentials: the stream plays on") << false;
+        QTest::newRow("credentials: the new quality's stream") << true;
+    }
+
+    void aQualityChangeWithoutCredentialsKeepsTheStream()
+    {
+        QFETCH(bool, signedIn);
+        // A player that plays, and a view whose user state holds no credentials yet, as before
+        // its vault has answered; or holds them.
+        VideoTestWindow video(*m_app.engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *playing = video.player();
+        playing->open(testPattern());
+        QTRY_VERIFY_WITH_TIMEOUT(playing->isPlaying(), 10000);
+        StateContainer state;
+        if (signedIn) {
+            state.userViewModel()->setCredentials(
+                Credentials{m_account.cameraLogin, m_account.cameraPassword});
+        }
+        const sim::CameraConfig *config = m_sim->scenario().camera(QStringLiteral("Hangar"));
+        const auto camera = simfixture::cameraOnServer(
+            m_sim->scenario(), config->type, config->serverId, config->cameraNumber);
+        CameraViewSession view;
+        view.setAppState(&state);
+        view.setCamera(CameraStateHandle(std::make_shared<const CameraState>(
+            CameraState::fromCamera(camera).copyWith({.ip = camera->lan()}))));
+        view.setPlayer(playing);
+        m_sim->clearEvents();
+
+        if (!signedIn)
+            QTest::ignoreMessage(QtWarningMsg, "Credentials not found");
+        const int quality = (view.quality() + 1) % 4;
+        view.setQuality(quality);
+        QTRY_COMPARE(view.quality(), quality);
+        if (signedIn) {
+            QTRY_VERIFY_WITH_TIMEOUT(!streamRequests(QStringLiteral("describe")).isEmpty(), 20000);
+            QVERIFY2(
+                playing->source().contains(camera->lan()), qPrintable(view.maskedStreamAddress()));
+        } else {
+            QTest::qWait(1000);
+            QCOMPARE(playing->source(), testPattern());
+            QVERIFY(playing->isPlaying());
+            QCOMPARE(streamRequests(QStringLiteral("describe")), QStringList());
+        }
     }
 
     void aViewLeftWhileItPreparesTheCameraSwitchesItOffAfterItIsOn()
