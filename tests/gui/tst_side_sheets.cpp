@@ -291,6 +291,21 @@ private Q_SLOTS:
         QTRY_VERIFY(standsOpen(presetsSheet()));
         QTest::qWait(300);
         m_app.screenshot(QStringLiteral("presets-sheet.png"));
+        // Each card's buttons stand inside the sheet, 16 pixels from its right edge, each with
+        // room for its label and icon.
+        const QRectF sheet = presetsSheet()->mapRectToScene(presetsSheet()->boundingRect());
+        for (int preset = 0; preset < 7; ++preset) {
+            for (const QString &name : {QStringLiteral("save%1"), QStringLiteral("load%1")}) {
+                QQuickItem *button = item(name.arg(preset));
+                const QRectF shown = button->mapRectToScene(button->boundingRect());
+                QVERIFY2(shown.left() >= sheet.left() + 16 && shown.right() <= sheet.right() - 16,
+                    qPrintable(name.arg(preset)));
+                const auto *content = button->property("contentItem").value<QQuickItem *>();
+                QVERIFY(content->implicitWidth() <= button->property("availableWidth").toReal());
+            }
+            QQuickItem *load = item(QStringLiteral("load%1").arg(preset));
+            QCOMPARE(load->mapRectToScene(load->boundingRect()).right(), sheet.right() - 16);
+        }
 
         // Save on Position 7, then save and recall Position 3; the sheet stays open.
         click(QStringLiteral("save6"));
