@@ -1,6 +1,6 @@
 // The motion controls against the simulated camera servers: the frames each camera type receives
 // for holds and taps, and their times; the timing rules on a hand-driven clock; the rail's steps,
-// automatic mode, and leaving during a hold.
+// automatic mode, and what leaving sends, during a hold or not.
 #include "support/manual_control_clock.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
@@ -52,7 +52,15 @@ sim::Scenario scenario()
         camera(QStringLiteral("QUIRO-R-HD"), p7304, 2),
         camera(QStringLiteral("PellamRail"), p7304, 3),
         camera(QStringLiteral("TESSIL-R-HD"), p7304, 4),
-        camera(QStringLiteral("Pardex1"), QStringLiteral("pardex"), 1)};
+        camera(QStringLiteral("Pardex1"), QStringLiteral("pardex"), 1),
+        camera(QStringLiteral("TARSEL"), QStringLiteral("tarsel"), 1)};
+    // A server of its own: the other two hold four cameras each.
+    sim::ServerConfig tarsel = account.servers.at(1);
+    tarsel.id = QStringLiteral("tarsel");
+    tarsel.mac = QStringLiteral("00:40:8c:ab:cd:04");
+    tarsel.lanAddress = QStringLiteral("127.0.71.4");
+    tarsel.wanAddress = QStringLiteral("127.0.72.4");
+    account.servers.append(tarsel);
     return simfixture::scenarioOf(account);
 }
 
@@ -340,6 +348,32 @@ private Q_SLOTS:
         m_clock.advance(1000ms);
         settle();
         QCOMPARE(commands(), held + leaving);
+    }
+
+    void leavingSendsOnlyWhatTheCameraHas_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("leaving");
+        QTest::newRow("TARSEL: switched off, nothing else")
+            << QStringLiteral("TARSEL") << QStringList{"off"};
+        QTest::newRow("Grendo: its light left alone")
+            << QStringLiteral("Grendo") << QStringList{"off", "stop"};
+        QTest::newRow("Pardex controller: no power command")
+            << QStringLiteral("Pardex1") << QStringList{"stopCommandLoop", "stop", "lightOff"};
+    }
+
+    void leavingSendsOnlyWhatTheCameraHas()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, leaving);
+        const auto camera = connected(type);
+        // What init would have read: the server's model decides about the light.
+        const sim::Scenario &site = m_sim->scenario();
+        if (auto *axis = camera->as<CameraAxis>())
+            axis->setAxisServerModel(site.server(site.camera(type)->serverId)->productNumber);
+        runTask(deactivateCamera(camera));
+        settle();
+        QCOMPARE(commands(), leaving);
     }
 
     void releaseAllEndsHoldsAndPendingStops()
