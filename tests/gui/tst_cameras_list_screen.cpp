@@ -326,6 +326,50 @@ private Q_SLOTS:
         // Every check the list started ends once it is gone: none waits forever on its site.
         QTRY_COMPARE_WITH_TIMEOUT(runningDetachedTasks(), 0, 60000);
     }
+
+    void anEmptySiteShowsNoCardAndNoMessage()
+    {
+        // An account whose site lists no camera at all.
+        sim::Simulator empty(
+            simfixture::scenarioOf(simfixture::threeServerAccount(93, QStringLiteral("nocamera"))));
+        empty.setRtspEnabled(false);
+        QString error;
+        QVERIFY2(empty.start(&error), qPrintable(error));
+        Settings settings = Settings::current();
+        settings.supportSite = empty.supportSiteUrl();
+        Settings::setCurrent(settings);
+        simfixture::storeSignIn(empty.scenario().accounts.first());
+        waitForStack();
+        m_router.open(QStringLiteral("/camerasList"));
+        waitForStack();
+
+        const auto *model
+            = m_app.currentPage()->findChild<CamerasListModel *>(QStringLiteral("camerasModel"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::ranges::any_of(empty.events(QStringLiteral("http")),
+                                     [](const QJsonObject &event) {
+                                         return event.value(QStringLiteral("query"))
+                                             .toString()
+                                             .contains(QStringLiteral("get-cameras-config"));
+                                     }),
+            10000);
+        QTRY_COMPARE(model->property("phase").toString(), QStringLiteral("list"));
+        QTRY_COMPARE(model->rowCount(), 0);
+        QTest::qWait(500);
+        QCOMPARE(model->rowCount(), 0);
+        QCOMPARE(item(QStringLiteral("camerasList"))->property("count").toInt(), 0);
+        // Under the bar the page is blank: no card, no message, no indicator.
+        const QImage shot = m_app.window->grabWindow();
+        const QRect body(0, 64, shot.width(), shot.height() - 64);
+        int marked = 0;
+        for (int y = body.top(); y <= body.bottom(); ++y)
+            for (int x = body.left(); x <= body.right(); ++x)
+                marked += shot.pixel(x, y) == QColor(0xFAFAFA).rgb() ? 0 : 1;
+        QCOMPARE(marked, 0);
+        m_app.screenshot(QStringLiteral("cameras-list-empty.png"));
+        runTask(KeyValueStore::instance().removeAll());
+        m_router.close();
+        waitForStack();
+    }
 };
 
 ORVANTO_GUI_TEST_MAIN(TestCamerasListScreen)
