@@ -1,5 +1,9 @@
+#include "data/store/key_value_store.h"
+#include "model/camera/helpdesk_credentials.h"
+#include "web/web_cookies.h"
 #include "web/webview_environment.h"
 #include "support/gui_test_main.h"
+#include "support/run_task.h"
 
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -10,7 +14,26 @@
 
 #include <memory>
 
-// Chromium in a Qt Quick window under Xvfb, with the client's own web view environment.
+namespace {
+
+/// What went to the "setCookies" log while captureSetCookies was installed.
+QStringList s_setCookiesLog;
+QtMessageHandler s_next = nullptr;
+
+void captureSetCookies(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (qstrcmp(context.category, "setCookies") != 0) {
+        s_next(type, context, text);
+        return;
+    }
+    s_setCookiesLog << (type == QtInfoMsg ? QStringLiteral("info: ") : QStringLiteral("warning: "))
+            + text;
+}
+
+} // namespace
+
+// Chromium in a Qt Quick window under Xvfb, with the client's own web view environment; the login
+// cookie the pages get, and the log lines when there is none.
 class TestWebview : public QObject
 {
     Q_OBJECT
@@ -73,6 +96,85 @@ private Q_SLOTS:
         const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT");
         if (!dir.isEmpty())
             window->grabWindow().save(QDir(dir).filePath(QStringLiteral("webview.png")));
+    }
+
+    void loginCookie_data()
+    {
+        QTest::addColumn<QString>("stored");
+        // An empty name: no cookie.
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("name=value")
+            << QStringLiteral("wordpress_logged_in_6f1c2e=demo%7C17672")
+            << QByteArray("wordpress_logged_in_6f1c2e") << QByteArray("demo%7C17672");
+        QTest::newRow("a value holding \"=\"") << QStringLiteral("session=v4lue==x")
+                                               << QByteArray("session") << QByteArray("v4lue==x");
+        QTest::newRow("no \"=\"") << QStringLiteral("session") << QByteArray() << QByteArray();
+    }
+
+    void loginCookie()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        const QDateTime now = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC);
+        const std::optional<QNetworkCookie> cookie = WebCookies::loginCookie(
+            stored, QUrl(QStringLiteral("https://support.example.test")), now);
+        QCOMPARE(cookie.has_value(), !name.isEmpty());
+        if (!cookie)
+            return;
+        QCOMPARE(cookie->name(), name);
+        QCOMPARE(cookie->value(), value);
+        // For the site's host and its subdomains, on every path, over https only, readable by
+        // the pages' scripts, for 3,650 days.
+        QCOMPARE(cookie->domain(), QStringLiteral(".support.example.test"));
+        QCOMPARE(cookie->path(), QStringLiteral("/"));
+        QVERIFY(cookie->isSecure());
+        QVERIFY(!cookie->isHttpOnly());
+        QCOMPARE(cookie->expirationDate(), now.addSecs(315360000));
+        QCOMPARE(cookie->sameSitePolicy(), QNetworkCookie::SameSite::Default);
+    }
+
+    void setCookiesSaysWhyItSetNone_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("not signed in") << QString()
+                                       << QStringLiteral("info: Cookie has not been set! The "
+                                                         "user is not connected.")
+                                       << false;
+        QTest::newRow("a stored text without \"=\"")
+            << QStringLiteral("session")
+            << QStringLiteral("warning: An unexpected error occurred: the stored login cookie has "
+                              "no \"=\"")
+            << true;
+    }
+
+    void setCookiesSaysWhyItSetNone()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, line);
+        QFETCH(bool, fails);
+        KeyValueStore &store = KeyValueStore::instance();
+        runTask(store.removeAll());
+        if (!stored.isEmpty()) {
+            runTask(store.write(QStringLiteral("helpdeskCredentials"),
+                HelpdeskCredentials{stored, QStringLiteral("1042"), QStringLiteral("demo")}
+                    .toString()));
+        }
+        s_setCookiesLog.clear();
+        s_next = qInstallMessageHandler(captureSetCookies);
+        bool failed = false;
+        try {
+            runTask(WebCookies::setCookies(nullptr));
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        qInstallMessageHandler(s_next);
+        runTask(store.removeAll());
+        QCOMPARE(s_setCookiesLog, QStringList{line});
+        QCOMPARE(failed, fails);
     }
 };
 
