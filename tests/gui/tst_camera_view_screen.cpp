@@ -2,6 +2,7 @@
 // a held move with its stop, and the leave sequence.
 #include "data/store/key_value_store.h"
 #include "fault.h"
+#include "quit_signals.h"
 #include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
@@ -461,6 +462,63 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_app.busy());
         m_router.close();
         QTRY_COMPARE_WITH_TIMEOUT(switches(), QStringLiteral("on off on off"), 10000);
+    }
+
+    void aFailingSwitchOffStillStopsTheCamera_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the view is closed
+        QTest::newRow("view closed") << 0;
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+    }
+
+    void aFailingSwitchOffStillStopsTheCamera()
+    {
+        QFETCH(int, signal);
+        // The server's firmware version does not parse: the camera's switch-on and switch-off
+        // fail before they write anything, while the picture plays and the moves go out.
+        const testsupport::ExpectedWarnings unparsable(
+            QRegularExpression(QStringLiteral("Malformed version: \"5\\.1O\"")));
+        const QString title = QStringLiteral("Atelier B");
+        m_sim->setServerFault(m_sim->scenario().camera(title)->serverId,
+            sim::Fault::withStatus(
+                200, "root.Properties.Firmware.Version=5.1O\n", QStringLiteral("Firmware")));
+        const auto clear = qScopeGuard([this] { m_sim->clearFaults(); });
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+
+        // The rail on its way and a pan held, then the view goes, or the whole client.
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
+            centreOf(item(QStringLiteral("forward"))));
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("forward")));
+        const QPoint arrow = centreOf(item(QStringLiteral("panLeft")));
+        QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("panLeft")));
+        if (signal == 0) {
+            m_router.close();
+        } else {
+            const QuitSignals quitSignals;
+            QTimer::singleShot(0, [signal] { std::raise(signal); });
+            QCOMPARE(QCoreApplication::exec(), 0);
+        }
+
+        // The release stops the pan, then the leave sequence stops it again and stops the rail,
+        // although the switch-off before them failed.
+        const auto sinceThePan = [&] {
+            const QStringList sent = commands(title);
+            return sent.mid(sent.lastIndexOf(QStringLiteral("panLeft")));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(sinceThePan(),
+            (QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop", "stop"}), 10000);
+        QCOMPARE(m_sim->cameraState(title)->railDirection, 0);
+        QCOMPARE(m_sim->cameraState(title)->movement, QString());
+        // The failure is reported once the leave is over.
+        QTRY_COMPARE(runningDetachedTasks(), 0);
+        QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
     }
 
     void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()

@@ -62,14 +62,14 @@ private:
         return count;
     }
 
-    /// The commands camera 1 of a server received, with their times, in order.
-    QList<std::pair<QString, double>> commandsTo(const QString &serverId) const
+    /// The commands a camera of a server received, with their times, in order.
+    QList<std::pair<QString, double>> commandsTo(const QString &serverId, int camera = 1) const
     {
         QList<std::pair<QString, double>> commands;
         for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
             if (event.value(QStringLiteral("server")).toString() == serverId
                 && event.value(QStringLiteral("ok")).toBool()
-                && event.value(QStringLiteral("camera")).toInt(1) == 1)
+                && event.value(QStringLiteral("camera")).toInt(1) == camera)
                 commands.append({event.value(QStringLiteral("command")).toString(),
                     event.value(QStringLiteral("t")).toDouble()});
         }
@@ -381,6 +381,7 @@ private Q_SLOTS:
         QTest::newRow("SIGINT during a hold") << int(SIGINT) << hold << true;
         QTest::newRow("SIGTERM during a hold") << int(SIGTERM) << hold << true;
         QTest::newRow("SIGHUP during a hold") << int(SIGHUP) << hold << true;
+        QTest::newRow("SIGQUIT during a hold") << int(SIGQUIT) << hold << true;
         QTest::newRow("SIGTERM while waiting for a line")
             << int(SIGTERM) << QByteArray("tap zoomPlus\n") << false;
     }
@@ -407,7 +408,8 @@ private Q_SLOTS:
         QVERIFY2(result.crashed, qPrintable(describe(result)));
         const QString name = signal == SIGINT ? QStringLiteral("SIGINT")
             : signal == SIGTERM               ? QStringLiteral("SIGTERM")
-                                              : QStringLiteral("SIGHUP");
+            : signal == SIGHUP                ? QStringLiteral("SIGHUP")
+                                              : QStringLiteral("SIGQUIT");
         QVERIFY2(result.err.contains(QStringLiteral("interrupted by ") + name),
             qPrintable(describe(result)));
         QCOMPARE(result.outLines().last(),
@@ -423,6 +425,37 @@ private Q_SLOTS:
         }
         const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
         QCOMPARE(camera->power, false);
+        QCOMPARE(camera->movement, QString());
+    }
+
+    void controlStopsTheCameraWhenItsSwitchOffFails()
+    {
+        // The server's firmware version does not parse: the switch-on and the switch-off fail
+        // before they write anything, while the moves go out.
+        const QString title = QStringLiteral("Atelier B");
+        const sim::CameraConfig *config = m_sim->scenario().camera(title);
+        m_sim->setServerFault(config->serverId,
+            sim::Fault::withStatus(
+                200, "root.Properties.Firmware.Version=5.1O\n", QStringLiteral("Firmware")));
+        const auto sent
+            = [&] { return namesOf(commandsTo(config->serverId, config->cameraNumber)); };
+        const std::unique_ptr<QProcess> process = m_cli.start({QStringLiteral("control"), title});
+        process->write("forward\nhold panLeft 20000\n");
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains(QStringLiteral("panLeft")), 20000);
+        QCOMPARE(::kill(pid_t(process->processId()), SIGTERM), 0);
+        const CliResult result = CliRunner::finish(*process);
+        QVERIFY2(result.crashed, qPrintable(describe(result)));
+        QVERIFY2(result.err.contains(QStringLiteral("leaving the camera: ")),
+            qPrintable(describe(result)));
+        QVERIFY2(
+            result.err.contains(QStringLiteral("Malformed version")), qPrintable(describe(result)));
+
+        // The release stops the pan, then the leave sequence stops it again and stops the rail.
+        const QStringList names = sent();
+        QCOMPARE(names.mid(names.lastIndexOf(QStringLiteral("panLeft"))),
+            (QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop", "stop"}));
+        const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
+        QCOMPARE(camera->railDirection, 0);
         QCOMPARE(camera->movement, QString());
     }
 
