@@ -10,9 +10,11 @@
 
 #include "support/app_window.h"
 #include "support/gui_test_main.h"
+#include "support/hostile_http_server.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -64,6 +66,26 @@ private:
     }
 
     void waitForStack() { QTRY_VERIFY(!m_app.busy()); }
+
+    /// The visible labels of that name that show `text` as written: the text itself, as wide as
+    /// its characters side by side (markup would draw a picture, a link or bold letters instead).
+    int literalTexts(const QString &name, const QString &text) const
+    {
+        int found = 0;
+        for (QQuickItem *label : items(name)) {
+            if (!label->isVisible() || label->property("text").toString() != text)
+                continue;
+            const qreal drawn = label->implicitWidth() - label->property("leftPadding").toReal()
+                - label->property("rightPadding").toReal();
+            const qreal literal
+                = QFontMetricsF(label->property("font").value<QFont>()).horizontalAdvance(text);
+            if (qAbs(drawn - literal) <= literal * 0.05)
+                ++found;
+            else
+                qInfo() << name << text << "drawn" << drawn << "wide, as text" << literal;
+        }
+        return found;
+    }
 
     bool drawerOpen() const { return m_app.drawerOpen(); }
     void openDrawer() { QVERIFY(m_app.openDrawer()); }
@@ -324,6 +346,58 @@ private Q_SLOTS:
         runTask(KeyValueStore::instance().removeAll());
         m_router.close();
         // Every check the list started ends once it is gone: none waits forever on its site.
+        QTRY_COMPARE_WITH_TIMEOUT(runningDetachedTasks(), 0, 60000);
+    }
+
+    void markupInTitlesAndLoginShowsAsWritten()
+    {
+        // Titles and a login from a hostile site: a picture's address that a renderer of markup
+        // would fetch, a link, bold letters.
+        HostileHttpServer hostile;
+        QVERIFY(hostile.listen());
+        const QString picture = QStringLiteral("<img src=\"%1\">");
+        sim::Scenario scenario = simfixture::threeServerSite(97, QStringLiteral("markup"));
+        sim::AccountConfig &account = scenario.accounts.first();
+        account.login = picture.arg(hostile.url(QStringLiteral("/login.png")).toString())
+            + QStringLiteral("Léa");
+        const QStringList titles{picture.arg(hostile.url(QStringLiteral("/a.png")).toString())
+                + QStringLiteral("Parking"),
+            QStringLiteral("<a href=\"%1\">Quai</a>").arg(hostile.url().toString()),
+            QStringLiteral("<b>Entrée</b>")};
+        for (int i = 0; i < titles.size(); ++i)
+            account.cameras[i].title = titles.at(i);
+        sim::Simulator site(scenario);
+        QString error;
+        QVERIFY2(site.start(&error), qPrintable(error));
+        Settings settings = Settings::current();
+        settings.supportSite = site.supportSiteUrl();
+        Settings::setCurrent(settings);
+        simfixture::storeSignIn(account);
+        waitForStack();
+        m_router.open(QStringLiteral("/camerasList"));
+        waitForStack();
+
+        for (const QString &title : titles)
+            QTRY_COMPARE_WITH_TIMEOUT(literalTexts(QStringLiteral("cardTitle"), title), 1, 20000);
+        openDrawer();
+        QTRY_COMPARE(literalTexts(QStringLiteral("profileLogin"), account.login), 1);
+        QCOMPARE(
+            item(QStringLiteral("avatarLetter"))->property("text").toString(), QStringLiteral("<"));
+        click(item(QStringLiteral("drawer_camerasList")));
+        QTRY_VERIFY(!drawerOpen());
+
+        // Every camera answers: all three are on the wall.
+        click(item(QStringLiteral("wallButton")));
+        for (const QString &title : titles)
+            QTRY_COMPARE_WITH_TIMEOUT(literalTexts(QStringLiteral("tileTitle"), title), 1, 20000);
+        // A fetch would have come by now: the renderer asks for a picture as it lays out its text.
+        QTest::qWait(1000);
+        QCOMPARE(hostile.connections(), 0);
+
+        click(item(QStringLiteral("wallButton")));
+        runTask(KeyValueStore::instance().removeAll());
+        m_router.close();
+        waitForStack();
         QTRY_COMPARE_WITH_TIMEOUT(runningDetachedTasks(), 0, 60000);
     }
 };

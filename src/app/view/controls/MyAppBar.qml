@@ -52,7 +52,7 @@ Rectangle {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
     }
-    Label {
+    PeerText {
         anchors.centerIn: parent
         text: bar.title
         color: bar.titleColor

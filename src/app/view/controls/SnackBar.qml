@@ -18,7 +18,7 @@ Rectangle {
     color: "#323232"
     z: 100
 
-    Label {
+    PeerText {
         id: label
         objectName: "snackBarText"
         anchors.verticalCenter: parent.verticalCenter

@@ -16,7 +16,7 @@ Row {
         radius: 22
         color: Theme.grey200
 
-        Label {
+        PeerText {
             objectName: "avatarLetter"
             anchors.centerIn: parent
             text: profile.login.charAt(0).toUpperCase()
@@ -26,7 +26,7 @@ Row {
             color: Theme.grey900
         }
     }
-    Label {
+    PeerText {
         objectName: "profileLogin"
         anchors.verticalCenter: parent.verticalCenter
         width: profile.width - 52
