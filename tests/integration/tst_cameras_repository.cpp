@@ -154,6 +154,7 @@ private Q_SLOTS:
         const long before = peakResidentKiB();
         const CameraList cameras = runTask(CamerasRepository().fetchCameras());
         const long grown = peakResidentKiB() - before;
+        qInfo() << "peak memory grew by" << grown << "KiB";
         QCOMPARE(titlesOf(cameras), QStringList{"Copie"});
         QCOMPARE(storedCopy(), kOfflineCopy);
         // The answer is held a few times over on its way in (body, JSON, text): a few MB.
