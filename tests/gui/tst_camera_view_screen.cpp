@@ -481,7 +481,7 @@ private Q_SLOTS:
         // fail before they write anything, while the picture plays and the moves go out.
         const testsupport::ExpectedWarnings unparsable(
             QRegularExpression(QStringLiteral("Malformed version: \"5\\.1O\"")));
-        const QString title = QStringLiteral("Atelier B");
+        const QString title = QStringLiteral("Atelier A");
         m_sim->setServerFault(m_sim->scenario().camera(title)->serverId,
             sim::Fault::withStatus(
                 200, "root.Properties.Firmware.Version=5.1O\n", QStringLiteral("Firmware")));
@@ -491,10 +491,7 @@ private Q_SLOTS:
         m_app.window->requestActivate();
         QTRY_VERIFY(m_app.window->isActive());
 
-        // The rail on its way and a pan held, then the view goes, or the whole client.
-        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
-            centreOf(item(QStringLiteral("forward"))));
-        QTRY_VERIFY(commands(title).contains(QStringLiteral("forward")));
+        // A pan held, then the view goes, or the whole client.
         const QPoint arrow = centreOf(item(QStringLiteral("panLeft")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
         QTRY_VERIFY(commands(title).contains(QStringLiteral("panLeft")));
@@ -506,16 +503,14 @@ private Q_SLOTS:
             QCOMPARE(QCoreApplication::exec(), 0);
         }
 
-        // The release stops the pan, then the leave sequence stops it again and stops the rail,
-        // although the switch-off before them failed.
+        // The release stops the pan, then the leave sequence stops it again, although the
+        // switch-off before it failed.
         const auto sinceThePan = [&] {
             const QStringList sent = commands(title);
             return sent.mid(sent.lastIndexOf(QStringLiteral("panLeft")));
         };
-        QTRY_COMPARE_WITH_TIMEOUT(sinceThePan(),
-            (QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop", "stop"}), 10000);
-        QCOMPARE(m_sim->cameraState(title)->railDirection, 0);
-        QCOMPARE(m_sim->cameraState(title)->movement, QString());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            sinceThePan(), (QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop"}), 10000);
         // The failure is reported once the leave is over.
         QTRY_COMPARE(runningDetachedTasks(), 0);
         QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);

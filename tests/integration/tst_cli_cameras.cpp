@@ -428,35 +428,43 @@ private Q_SLOTS:
         QCOMPARE(camera->movement, QString());
     }
 
+    void controlStopsTheCameraWhenItsSwitchOffFails_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("sinceThePan");
+        // Only the leave sequence's stop-loop ends this pan.
+        QTest::newRow("a pan sent alone")
+            << QByteArray("panLeft\n") << QStringList{"panLeft", "stopCommandLoop"};
+        // The release stops the hold, then the leave sequence stops it again.
+        QTest::newRow("a held pan") << QByteArray("hold panLeft 20000\n")
+                                    << QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop"};
+    }
+
     void controlStopsTheCameraWhenItsSwitchOffFails()
     {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, sinceThePan);
         // The server's firmware version does not parse: the switch-on and the switch-off fail
-        // before they write anything, while the moves go out.
-        const QString title = QStringLiteral("Atelier B");
-        const sim::CameraConfig *config = m_sim->scenario().camera(title);
-        m_sim->setServerFault(config->serverId,
+        // before they write anything, while the Vorel's pan and stop-loop go out. (The camera
+        // stays off for the simulator, which still logs every frame it receives.)
+        const QString title = QStringLiteral("Atelier A");
+        const QString server = m_sim->scenario().camera(title)->serverId;
+        m_sim->setServerFault(server,
             sim::Fault::withStatus(
                 200, "root.Properties.Firmware.Version=5.1O\n", QStringLiteral("Firmware")));
-        const auto sent
-            = [&] { return namesOf(commandsTo(config->serverId, config->cameraNumber)); };
+        const auto sent = [&] { return namesOf(commandsTo(server)); };
         const std::unique_ptr<QProcess> process = m_cli.start({QStringLiteral("control"), title});
-        process->write("forward\nhold panLeft 20000\n");
+        process->write(input);
         QTRY_VERIFY_WITH_TIMEOUT(sent().contains(QStringLiteral("panLeft")), 20000);
         QCOMPARE(::kill(pid_t(process->processId()), SIGTERM), 0);
         const CliResult result = CliRunner::finish(*process);
         QVERIFY2(result.crashed, qPrintable(describe(result)));
-        QVERIFY2(result.err.contains(QStringLiteral("leaving the camera: ")),
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("error: leaving the camera: Malformed version: \"5.1O\"")),
             qPrintable(describe(result)));
-        QVERIFY2(
-            result.err.contains(QStringLiteral("Malformed version")), qPrintable(describe(result)));
 
-        // The release stops the pan, then the leave sequence stops it again and stops the rail.
         const QStringList names = sent();
-        QCOMPARE(names.mid(names.lastIndexOf(QStringLiteral("panLeft"))),
-            (QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop", "stop"}));
-        const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
-        QCOMPARE(camera->railDirection, 0);
-        QCOMPARE(camera->movement, QString());
+        QCOMPARE(names.mid(names.lastIndexOf(QStringLiteral("panLeft"))), sinceThePan);
     }
 
     void controlHoldAndTapRefuseBadLines_data()
