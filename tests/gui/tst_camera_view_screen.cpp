@@ -501,6 +501,9 @@ private Q_SLOTS:
             const QuitSignals quitSignals;
             QTimer::singleShot(0, [signal] { std::raise(signal); });
             QCOMPARE(QCoreApplication::exec(), 0);
+            // Quitting closed the window; the next tests need it.
+            m_app.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_app.window));
         }
 
         // The release stops the pan, then the leave sequence stops it again, although the
