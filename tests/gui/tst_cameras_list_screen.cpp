@@ -67,11 +67,12 @@ private:
 
     void waitForStack() { QTRY_VERIFY(!m_app.busy()); }
 
-    /// The visible labels of that name that show `text` as written: the text itself, as wide as
-    /// its characters side by side (markup would draw a picture, a link or bold letters instead).
-    int literalTexts(const QString &name, const QString &text) const
+    /// How the visible labels of that name show `text`: "as written" when each shows the text
+    /// itself, as wide as its characters side by side (markup draws a picture, a link or bold
+    /// letters instead).
+    QString howShown(const QString &name, const QString &text) const
     {
-        int found = 0;
+        QStringList found;
         for (QQuickItem *label : items(name)) {
             if (!label->isVisible() || label->property("text").toString() != text)
                 continue;
@@ -79,12 +80,21 @@ private:
                 - label->property("rightPadding").toReal();
             const qreal literal
                 = QFontMetricsF(label->property("font").value<QFont>()).horizontalAdvance(text);
-            if (qAbs(drawn - literal) <= literal * 0.05)
-                ++found;
-            else
-                qInfo() << name << text << "drawn" << drawn << "wide, as text" << literal;
+            found << (qAbs(drawn - literal) <= literal * 0.05
+                    ? QStringLiteral("as written")
+                    : QStringLiteral("%1 px wide, %2 as text").arg(drawn).arg(literal));
         }
-        return found;
+        found.removeDuplicates();
+        return found.isEmpty() ? QStringLiteral("not shown") : found.join(QStringLiteral(", "));
+    }
+
+    /// How many visible labels of that name show one of `texts`.
+    int shownCount(const QString &name, const QStringList &texts) const
+    {
+        const QList<QQuickItem *> found = items(name);
+        return int(std::count_if(found.begin(), found.end(), [&texts](QQuickItem *label) {
+            return label->isVisible() && texts.contains(label->property("text").toString());
+        }));
     }
 
     bool drawerOpen() const { return m_app.drawerOpen(); }
@@ -358,6 +368,8 @@ private Q_SLOTS:
         const QString picture = QStringLiteral("<img src=\"%1\">");
         sim::Scenario scenario = simfixture::threeServerSite(97, QStringLiteral("markup"));
         sim::AccountConfig &account = scenario.accounts.first();
+        // The wall streams without asking a server its model, which a P7304 needs.
+        account.servers.first().productNumber = QStringLiteral("P7214");
         account.login = picture.arg(hostile.url(QStringLiteral("/login.png")).toString())
             + QStringLiteral("Léa");
         const QStringList titles{picture.arg(hostile.url(QStringLiteral("/a.png")).toString())
@@ -377,24 +389,28 @@ private Q_SLOTS:
         m_router.open(QStringLiteral("/camerasList"));
         waitForStack();
 
-        for (const QString &title : titles)
-            QTRY_COMPARE_WITH_TIMEOUT(literalTexts(QStringLiteral("cardTitle"), title), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("cardTitle"), titles), 3, 20000);
         openDrawer();
-        QTRY_COMPARE(literalTexts(QStringLiteral("profileLogin"), account.login), 1);
+        QTRY_VERIFY(item(QStringLiteral("profileLogin"))->isVisible());
+        const QString login = howShown(QStringLiteral("profileLogin"), account.login);
         QCOMPARE(
             item(QStringLiteral("avatarLetter"))->property("text").toString(), QStringLiteral("<"));
         click(item(QStringLiteral("drawer_camerasList")));
         QTRY_VERIFY(!drawerOpen());
-
-        // Every camera answers: all three are on the wall.
+        // Every camera answers: all three come on the wall.
         click(item(QStringLiteral("wallButton")));
-        for (const QString &title : titles)
-            QTRY_COMPARE_WITH_TIMEOUT(literalTexts(QStringLiteral("tileTitle"), title), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("tileTitle"), titles), 3, 20000);
         // A fetch would have come by now: the renderer asks for a picture as it lays out its text.
         QTest::qWait(1000);
         QCOMPARE(hostile.connections(), 0);
 
+        QCOMPARE(login, QStringLiteral("as written"));
+        for (const QString &title : titles)
+            QCOMPARE(howShown(QStringLiteral("tileTitle"), title), QStringLiteral("as written"));
         click(item(QStringLiteral("wallButton")));
+        QTRY_COMPARE(shownCount(QStringLiteral("cardTitle"), titles), 3);
+        for (const QString &title : titles)
+            QCOMPARE(howShown(QStringLiteral("cardTitle"), title), QStringLiteral("as written"));
         runTask(KeyValueStore::instance().removeAll());
         m_router.close();
         waitForStack();
