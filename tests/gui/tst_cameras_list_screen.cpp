@@ -391,10 +391,10 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("cardTitle"), titles), 3, 20000);
         openDrawer();
-        QTRY_VERIFY(item(QStringLiteral("profileLogin"))->isVisible());
-        const QString login = howShown(QStringLiteral("profileLogin"), account.login);
-        QCOMPARE(
+        // The drawer reads the stored record as it opens.
+        QTRY_COMPARE(
             item(QStringLiteral("avatarLetter"))->property("text").toString(), QStringLiteral("<"));
+        const QString login = howShown(QStringLiteral("profileLogin"), account.login);
         click(item(QStringLiteral("drawer_camerasList")));
         QTRY_VERIFY(!drawerOpen());
         // Every camera answers: all three come on the wall.
