@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // A one-line message at the bottom of the window for a given time.
 Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvanto
 
 // Who is signed in: the login's first letter in a circle, then the whole login.
