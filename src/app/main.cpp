@@ -93,9 +93,9 @@ int main(int argc, char **argv)
         window->show();
     }
 
-    // Closing the window and SIGINT, SIGTERM or SIGHUP all quit the same way: every open camera
-    // view leaves (its movements stop, its camera switches off) and those commands get a few
-    // seconds to reach the cameras.
+    // Closing the window and SIGINT, SIGTERM, SIGHUP or SIGQUIT all quit the same way: every open
+    // camera view leaves (its movements stop, its camera switches off) and those commands get a
+    // few seconds to reach the cameras.
     const QuitSignals quitSignals;
     const int status = app.exec();
     QCoro::waitFor(settleDetachedTasks(std::chrono::seconds(3)));

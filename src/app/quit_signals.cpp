@@ -12,12 +12,14 @@ namespace {
 // Written by the handler, read by the event loop: the only safe way out of a signal handler.
 int wakeFds[2] = {-1, -1};
 volatile std::sig_atomic_t received = 0;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 } // namespace
 
 QuitSignals::QuitSignals(QObject *parent)
     : QObject(parent)
 {
+    // Each object answers its first signal in order, whatever an earlier one received.
+    received = 0;
     if (::pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
         qCWarning(lcApp) << "No pipe for the quit signals; they end the process at once";
         return;

@@ -4,8 +4,9 @@
 
 class QSocketNotifier;
 
-/// Turns SIGINT, SIGTERM and SIGHUP into an orderly quit of the event loop, so that whatever runs
-/// on the way out (a moving camera's stop) still runs. A second signal ends the process at once.
+/// Turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into an orderly quit of the event loop, so that
+/// whatever runs on the way out (a moving camera's stop) still runs. A second signal ends the
+/// process at once.
 class QuitSignals : public QObject
 {
 public:

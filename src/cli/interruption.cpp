@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 int pipeEnds[2] = {-1, -1};
 struct sigaction previous[std::size(kSignals)];
 
@@ -69,6 +69,8 @@ QString Interruption::signalName(int signal)
 #ifndef Q_OS_WIN
     case SIGHUP:
         return QStringLiteral("SIGHUP");
+    case SIGQUIT:
+        return QStringLiteral("SIGQUIT");
 #endif
     default:
         return QStringLiteral("signal %1").arg(signal);

@@ -9,8 +9,9 @@
 
 class QSocketNotifier;
 
-/// Turns SIGINT, SIGTERM and SIGHUP into an event of the event loop for its lifetime, and offers
-/// waits that end early when one arrives, so that a session can still run its leave sequence.
+/// Turns SIGINT, SIGTERM, SIGHUP and SIGQUIT into an event of the event loop for its lifetime, and
+/// offers waits that end early when one arrives, so that a session can still run its leave
+/// sequence.
 ///
 /// The handler only writes the signal's number to a pipe (the one thing it may safely do); the
 /// loop reads it. One object at a time; the previous handlers come back when it goes.
@@ -26,7 +27,7 @@ public:
     /// The first signal that arrived, or 0.
     int signal() const { return m_signal; }
     bool isInterrupted() const { return m_signal != 0; }
-    /// "SIGINT", "SIGTERM" or "SIGHUP".
+    /// "SIGINT", "SIGTERM", "SIGHUP" or "SIGQUIT".
     static QString signalName(int signal);
 
     /// Waits `duration`; false when a signal cut it short (or had come before).

@@ -14,6 +14,10 @@
 #include <exception>
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 /// Runs the command inside the event loop and ends the loop with its exit status. (Waiting on the
@@ -65,7 +69,14 @@ int main(int argc, char **argv)
         0, &app, [&] { running.emplace(runCommand(commands, invocation, console, exitCode)); });
     app.exec();
     if (const int signal = commands.interruptingSignal()) {
-        // Ends as the signal would have ended it, now that the camera is left.
+        // Ends as the signal would have ended it, now that the camera is left. SIGQUIT would also
+        // dump the core of a program that ended in order.
+#ifndef Q_OS_WIN
+        if (signal == SIGQUIT) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+        }
+#endif
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }

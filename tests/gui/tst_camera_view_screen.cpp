@@ -3,6 +3,7 @@
 // opening, quality changes, and the leave sequence.
 #include "data/store/key_value_store.h"
 #include "fault.h"
+#include "quit_signals.h"
 #include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
@@ -716,6 +717,61 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_app.busy());
         m_router.close();
         QTRY_COMPARE_WITH_TIMEOUT(switches(), QStringLiteral("on off on off"), 10000);
+    }
+
+    void aFailingSwitchOffStillStopsTheCamera_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the view is closed
+        QTest::newRow("view closed") << 0;
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+    }
+
+    void aFailingSwitchOffStillStopsTheCamera()
+    {
+        QFETCH(int, signal);
+        // The server's firmware version does not parse: the camera's switch-on and switch-off
+        // fail before they write anything, while the picture plays and the moves go out.
+        const testsupport::ExpectedWarnings unparsable(
+            QRegularExpression(QStringLiteral("Malformed version: \"5\\.1O\"")));
+        const QString title = QStringLiteral("Atelier A");
+        m_sim->setServerFault(m_sim->scenario().camera(title)->serverId,
+            sim::Fault::withStatus(
+                200, "root.Properties.Firmware.Version=5.1O\n", QStringLiteral("Firmware")));
+        const auto clear = qScopeGuard([this] { m_sim->clearFaults(); });
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+
+        // A pan held, then the view goes, or the whole client.
+        const QPoint arrow = centreOf(item(QStringLiteral("panLeft")));
+        QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
+        QTRY_VERIFY(commands(title).contains(QStringLiteral("panLeft")));
+        if (signal == 0) {
+            m_router.close();
+        } else {
+            const QuitSignals quitSignals;
+            QTimer::singleShot(0, [signal] { std::raise(signal); });
+            QCOMPARE(QCoreApplication::exec(), 0);
+            // Quitting closed the window; the next tests need it.
+            m_app.window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_app.window));
+        }
+
+        // The release stops the pan, then the leave sequence stops it again, although the
+        // switch-off before it failed.
+        const auto sinceThePan = [&] {
+            const QStringList sent = commands(title);
+            return sent.mid(sent.lastIndexOf(QStringLiteral("panLeft")));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(
+            sinceThePan(), (QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop"}), 10000);
+        // The failure is reported once the leave is over.
+        QTRY_COMPARE(runningDetachedTasks(), 0);
+        QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
     }
 
     void aServerKilledWhileItsViewIsOpenComesBackAtTheNextOpening()

@@ -10,9 +10,11 @@
 
 #include "support/app_window.h"
 #include "support/gui_test_main.h"
+#include "support/hostile_http_server.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -64,6 +66,36 @@ private:
     }
 
     void waitForStack() { QTRY_VERIFY(!m_app.busy()); }
+
+    /// How the visible labels of that name show `text`: "as written" when each shows the text
+    /// itself, as wide as its characters side by side (markup draws a picture, a link or bold
+    /// letters instead).
+    QString howShown(const QString &name, const QString &text) const
+    {
+        QStringList found;
+        for (QQuickItem *label : items(name)) {
+            if (!label->isVisible() || label->property("text").toString() != text)
+                continue;
+            const qreal drawn = label->implicitWidth() - label->property("leftPadding").toReal()
+                - label->property("rightPadding").toReal();
+            const qreal literal
+                = QFontMetricsF(label->property("font").value<QFont>()).horizontalAdvance(text);
+            found << (qAbs(drawn - literal) <= literal * 0.05
+                    ? QStringLiteral("as written")
+                    : QStringLiteral("%1 px wide, %2 as text").arg(drawn).arg(literal));
+        }
+        found.removeDuplicates();
+        return found.isEmpty() ? QStringLiteral("not shown") : found.join(QStringLiteral(", "));
+    }
+
+    /// How many visible labels of that name show one of `texts`.
+    int shownCount(const QString &name, const QStringList &texts) const
+    {
+        const QList<QQuickItem *> found = items(name);
+        return int(std::count_if(found.begin(), found.end(), [&texts](QQuickItem *label) {
+            return label->isVisible() && texts.contains(label->property("text").toString());
+        }));
+    }
 
     bool drawerOpen() const { return m_app.drawerOpen(); }
     void openDrawer() { QVERIFY(m_app.openDrawer()); }
@@ -369,6 +401,64 @@ private Q_SLOTS:
         runTask(KeyValueStore::instance().removeAll());
         m_router.close();
         waitForStack();
+    }
+
+    void markupInTitlesAndLoginShowsAsWritten()
+    {
+        // Titles and a login from a hostile site: a picture's address that a renderer of markup
+        // would fetch, a link, bold letters.
+        HostileHttpServer hostile;
+        QVERIFY(hostile.listen());
+        const QString picture = QStringLiteral("<img src=\"%1\">");
+        sim::Scenario scenario = simfixture::threeServerSite(97, QStringLiteral("markup"));
+        sim::AccountConfig &account = scenario.accounts.first();
+        // The wall streams without asking a server its model, which a P7304 needs.
+        account.servers.first().productNumber = QStringLiteral("P7214");
+        account.login = picture.arg(hostile.url(QStringLiteral("/login.png")).toString())
+            + QStringLiteral("Léa");
+        const QStringList titles{picture.arg(hostile.url(QStringLiteral("/a.png")).toString())
+                + QStringLiteral("Parking"),
+            QStringLiteral("<a href=\"%1\">Quai</a>").arg(hostile.url().toString()),
+            QStringLiteral("<b>Entrée</b>")};
+        for (int i = 0; i < titles.size(); ++i)
+            account.cameras[i].title = titles.at(i);
+        sim::Simulator site(scenario);
+        QString error;
+        QVERIFY2(site.start(&error), qPrintable(error));
+        Settings settings = Settings::current();
+        settings.supportSite = site.supportSiteUrl();
+        Settings::setCurrent(settings);
+        simfixture::storeSignIn(account);
+        waitForStack();
+        m_router.open(QStringLiteral("/camerasList"));
+        waitForStack();
+
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("cardTitle"), titles), 3, 20000);
+        openDrawer();
+        // The drawer reads the stored record as it opens.
+        QTRY_COMPARE(
+            item(QStringLiteral("avatarLetter"))->property("text").toString(), QStringLiteral("<"));
+        const QString login = howShown(QStringLiteral("profileLogin"), account.login);
+        click(item(QStringLiteral("drawer_camerasList")));
+        QTRY_VERIFY(!drawerOpen());
+        // Every camera answers: all three come on the wall.
+        click(item(QStringLiteral("wallButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(shownCount(QStringLiteral("tileTitle"), titles), 3, 20000);
+        // A fetch would have come by now: the renderer asks for a picture as it lays out its text.
+        QTest::qWait(1000);
+        QCOMPARE(hostile.connections(), 0);
+
+        QCOMPARE(login, QStringLiteral("as written"));
+        for (const QString &title : titles)
+            QCOMPARE(howShown(QStringLiteral("tileTitle"), title), QStringLiteral("as written"));
+        click(item(QStringLiteral("wallButton")));
+        QTRY_COMPARE(shownCount(QStringLiteral("cardTitle"), titles), 3);
+        for (const QString &title : titles)
+            QCOMPARE(howShown(QStringLiteral("cardTitle"), title), QStringLiteral("as written"));
+        runTask(KeyValueStore::instance().removeAll());
+        m_router.close();
+        waitForStack();
+        QTRY_COMPARE_WITH_TIMEOUT(runningDetachedTasks(), 0, 60000);
     }
 };
 

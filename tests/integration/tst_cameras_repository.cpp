@@ -19,6 +19,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include <sys/resource.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -62,6 +64,14 @@ QStringList titlesOf(const CameraList &cameras)
     for (const auto &camera : cameras)
         titles << camera->title();
     return titles;
+}
+
+/// The most memory this process has held so far, in KiB.
+long peakResidentKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 QString storedCopy()
@@ -127,6 +137,28 @@ private Q_SLOTS:
         m_sim->clearEvents();
         runTask(KeyValueStore::instance().removeAll());
         signIn(m_account.cookie());
+    }
+
+    // First of the tests, while the process's peak is still that of its start: a growth shows.
+    void repeatedEntityReferencesAreRefusedBeforeTheirExpansion()
+    {
+        // 1 MB of references to one 400-character entity: 130 million characters once expanded.
+        const QString reference = QStringLiteral("&e;");
+        const QString xml = QStringLiteral("<!DOCTYPE cameras [<!ENTITY e \"%1\">]><cameras>")
+                                .arg(QString(400, QLatin1Char('e')))
+            + itemXml({{"title", reference.repeated(1'000'000 / reference.size())}})
+            + QStringLiteral("</cameras>");
+        runTask(KeyValueStore::instance().write(kCamerasKey, kOfflineCopy));
+        serve(xml);
+
+        const long before = peakResidentKiB();
+        const CameraList cameras = runTask(CamerasRepository().fetchCameras());
+        const long grown = peakResidentKiB() - before;
+        qInfo() << "peak memory grew by" << grown << "KiB";
+        QCOMPARE(titlesOf(cameras), QStringList{"Copie"});
+        QCOMPARE(storedCopy(), kOfflineCopy);
+        // The answer is held a few times over on its way in (body, JSON, text): a few MB.
+        QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(grown)));
     }
 
     void fetchesTheAccountsCamerasAndStoresTheCopy_data()
@@ -226,6 +258,14 @@ private Q_SLOTS:
         QTest::newRow("internal entity")
             << QStringLiteral("<!DOCTYPE cameras [<!ENTITY g \"Gar\">]><cameras>")
                 + itemXml({{"title", "&g;den"}}) + QStringLiteral("</cameras>")
+            << QStringList() << true;
+        QTest::newRow("parameter entity")
+            << QStringLiteral("<!DOCTYPE cameras [<!ENTITY % g \"Gar\">]><cameras>") + itemXml()
+                + QStringLiteral("</cameras>")
+            << QStringList() << true;
+        QTest::newRow("DTD without an entity")
+            << QStringLiteral("<!DOCTYPE cameras [<!ELEMENT cameras ANY>]><cameras>") + itemXml()
+                + QStringLiteral("</cameras>")
             << garden << false;
         QString laughs = QStringLiteral("<!DOCTYPE cameras [<!ENTITY l0 \"ha\">");
         for (int i = 1; i < 10; ++i)

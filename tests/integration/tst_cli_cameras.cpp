@@ -62,14 +62,14 @@ private:
         return count;
     }
 
-    /// The commands camera 1 of a server received, with their times, in order.
-    QList<std::pair<QString, double>> commandsTo(const QString &serverId) const
+    /// The commands a camera of a server received, with their times, in order.
+    QList<std::pair<QString, double>> commandsTo(const QString &serverId, int camera = 1) const
     {
         QList<std::pair<QString, double>> commands;
         for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
             if (event.value(QStringLiteral("server")).toString() == serverId
                 && event.value(QStringLiteral("ok")).toBool()
-                && event.value(QStringLiteral("camera")).toInt(1) == 1)
+                && event.value(QStringLiteral("camera")).toInt(1) == camera)
                 commands.append({event.value(QStringLiteral("command")).toString(),
                     event.value(QStringLiteral("t")).toDouble()});
         }
@@ -381,6 +381,7 @@ private Q_SLOTS:
         QTest::newRow("SIGINT during a hold") << int(SIGINT) << hold << true;
         QTest::newRow("SIGTERM during a hold") << int(SIGTERM) << hold << true;
         QTest::newRow("SIGHUP during a hold") << int(SIGHUP) << hold << true;
+        QTest::newRow("SIGQUIT during a hold") << int(SIGQUIT) << hold << true;
         QTest::newRow("SIGTERM while waiting for a line")
             << int(SIGTERM) << QByteArray("tap zoomPlus\n") << false;
     }
@@ -407,7 +408,8 @@ private Q_SLOTS:
         QVERIFY2(result.crashed, qPrintable(describe(result)));
         const QString name = signal == SIGINT ? QStringLiteral("SIGINT")
             : signal == SIGTERM               ? QStringLiteral("SIGTERM")
-                                              : QStringLiteral("SIGHUP");
+            : signal == SIGHUP                ? QStringLiteral("SIGHUP")
+                                              : QStringLiteral("SIGQUIT");
         QVERIFY2(result.err.contains(QStringLiteral("interrupted by ") + name),
             qPrintable(describe(result)));
         QCOMPARE(result.outLines().last(),
@@ -424,6 +426,45 @@ private Q_SLOTS:
         const std::optional<sim::CameraSimState> camera = m_sim->cameraState(title);
         QCOMPARE(camera->power, false);
         QCOMPARE(camera->movement, QString());
+    }
+
+    void controlStopsTheCameraWhenItsSwitchOffFails_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("sinceThePan");
+        // Only the leave sequence's stop-loop ends this pan.
+        QTest::newRow("a pan sent alone")
+            << QByteArray("panLeft\n") << QStringList{"panLeft", "stopCommandLoop"};
+        // The release stops the hold, then the leave sequence stops it again.
+        QTest::newRow("a held pan") << QByteArray("hold panLeft 20000\n")
+                                    << QStringList{"panLeft", "stopCommandLoop", "stopCommandLoop"};
+    }
+
+    void controlStopsTheCameraWhenItsSwitchOffFails()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, sinceThePan);
+        // The server's firmware version does not parse: the switch-on and the switch-off fail
+        // before they write anything, while the Vorel's pan and stop-loop go out. (The camera
+        // stays off for the simulator, which still logs every frame it receives.)
+        const QString title = QStringLiteral("Atelier A");
+        const QString server = m_sim->scenario().camera(title)->serverId;
+        m_sim->setServerFault(server,
+            sim::Fault::withStatus(
+                200, "root.Properties.Firmware.Version=5.1O\n", QStringLiteral("Firmware")));
+        const auto sent = [&] { return namesOf(commandsTo(server)); };
+        const std::unique_ptr<QProcess> process = m_cli.start({QStringLiteral("control"), title});
+        process->write(input);
+        QTRY_VERIFY_WITH_TIMEOUT(sent().contains(QStringLiteral("panLeft")), 20000);
+        QCOMPARE(::kill(pid_t(process->processId()), SIGTERM), 0);
+        const CliResult result = CliRunner::finish(*process);
+        QVERIFY2(result.crashed, qPrintable(describe(result)));
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("error: leaving the camera: Malformed version: \"5.1O\"")),
+            qPrintable(describe(result)));
+
+        const QStringList names = sent();
+        QCOMPARE(names.mid(names.lastIndexOf(QStringLiteral("panLeft"))), sinceThePan);
     }
 
     void controlHoldAndTapRefuseBadLines_data()

@@ -47,19 +47,42 @@ QCoro::Task<> activateCamera(QPointer<CameraViewModel> viewModel, Credentials cr
     }
 }
 
+namespace {
+
+// One step of the leave: its failure is kept (the first one only) and the steps after it still run.
+template<typename Step> QCoro::Task<> leaveStep(Step step, std::exception_ptr *failure)
+{
+    try {
+        co_await step();
+    } catch (...) {
+        if (*failure)
+            qCInfo(lcUnhandled).noquote()
+                << "Leaving the camera:" << describeException(std::current_exception());
+        else
+            *failure = std::current_exception();
+    }
+}
+
+} // namespace
+
 QCoro::Task<> deactivateCamera(std::shared_ptr<Camera> camera)
 {
+    // A step that fails (an off refused for the server's firmware) must not keep the stops after
+    // it from a camera that may be moving.
+    std::exception_ptr failure;
     if (auto *onOff = camera->as<OnOffCamera>())
-        co_await onOff->off();
+        co_await leaveStep([onOff] { return onOff->off(); }, &failure);
     if (auto *stopLoop = camera->as<StopLoopCommand>())
-        co_await stopLoop->stopCommandLoop();
+        co_await leaveStep([stopLoop] { return stopLoop->stopCommandLoop(); }, &failure);
     if (auto *rail = camera->as<RailCamera>())
-        co_await rail->stop();
+        co_await leaveStep([rail] { return rail->stop(); }, &failure);
     if (auto *light = camera->as<LightCamera>()) {
         const auto *axis = camera->as<CameraAxis>();
         if ((axis && axis->isOnP7304()) || camera->is<CameraPardex>())
-            co_await light->lightOff();
+            co_await leaveStep([light] { return light->lightOff(); }, &failure);
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void CameraActivation::finish()

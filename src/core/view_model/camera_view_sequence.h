@@ -28,8 +28,8 @@ QCoro::Task<> activateCamera(QPointer<CameraViewModel> viewModel, Credentials cr
     UserState user, RelayChecks relayChecks = RelayChecks::started);
 
 /// The camera view's leaving: off, stop-loop, rail stop, then light off where the light is taken
-/// to stay on (a "P7304" server or a Pardex controller), each only where the camera has it. The
-/// first failure ends it.
+/// to stay on (a "P7304" server or a Pardex controller), each only where the camera has it. Every
+/// step runs whatever the ones before did; the first failure is thrown once the last step is done.
 QCoro::Task<> deactivateCamera(std::shared_ptr<Camera> camera);
 
 /// A camera view's opening while it prepares its camera: its leave sequence waits for it, as a

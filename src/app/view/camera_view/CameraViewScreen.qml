@@ -307,7 +307,7 @@ RoutePage {
         height: snackText.implicitHeight + 24
         radius: 4
         color: "#323232"
-        Label {
+        PeerText {
             id: snackText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, snackBar.parent.width - 80)

@@ -75,7 +75,7 @@ Item {
                 Row {
                     spacing: 8
 
-                    Label {
+                    PeerText {
                         objectName: "cardTitle"
                         text: card.title
                         font.family: Theme.formFont
@@ -86,7 +86,7 @@ Item {
                         maximumLineCount: 1
                         width: Math.min(implicitWidth, panel.width - 120 - typeLabel.width)
                     }
-                    Label {
+                    PeerText {
                         id: typeLabel
                         text: card.type
                         font.family: Theme.formFont

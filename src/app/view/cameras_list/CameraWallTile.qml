@@ -107,7 +107,7 @@ Rectangle {
             GradientStop { position: 0; color: "#00000000" }
             GradientStop { position: 1; color: "#B0000000" }
         }
-        Label {
+        PeerText {
             objectName: "tileTitle"
             anchors.left: parent.left
             anchors.leftMargin: 10

@@ -99,7 +99,7 @@ RoutePage {
         running: visible
     }
 
-    Label {
+    PeerText {
         objectName: "errorLabel"
         anchors.centerIn: parent
         visible: cameras.phase === "error"

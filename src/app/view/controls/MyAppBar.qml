@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 
 // The top bar of the cameras list and the camera view: centred title, grey shadow at elevation 1.
@@ -52,7 +51,7 @@ Rectangle {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
     }
-    Label {
+    PeerText {
         anchors.centerIn: parent
         text: bar.title
         color: bar.titleColor

@@ -52,7 +52,7 @@ Item {
             width: parent.width
             height: 56
 
-            Label {
+            PeerText {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter

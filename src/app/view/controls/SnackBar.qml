@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // A one-line message at the bottom of the window for a given time.
 Rectangle {
@@ -18,7 +17,7 @@ Rectangle {
     color: "#323232"
     z: 100
 
-    Label {
+    PeerText {
         id: label
         objectName: "snackBarText"
         anchors.verticalCenter: parent.verticalCenter

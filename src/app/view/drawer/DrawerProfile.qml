@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvanto
 
 // Who is signed in: the login's first letter in a circle, then the whole login.
@@ -16,7 +15,7 @@ Row {
         radius: 22
         color: Theme.grey200
 
-        Label {
+        PeerText {
             objectName: "avatarLetter"
             anchors.centerIn: parent
             text: profile.login.charAt(0).toUpperCase()
@@ -26,7 +25,7 @@ Row {
             color: Theme.grey900
         }
     }
-    Label {
+    PeerText {
         objectName: "profileLogin"
         anchors.verticalCenter: parent.verticalCenter
         width: profile.width - 52

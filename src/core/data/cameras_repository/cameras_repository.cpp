@@ -286,8 +286,8 @@ CameraList CamerasRepository::camerasFromXml(const QString &xml)
         }
         case QXmlStreamReader::Characters:
             if (capturing > 0) {
-                // An internal entity repeated many times can expand a small answer into gigabytes.
-                // The outermost field being read starts the buffer, so it is the longest.
+                // No real field comes near the limit. The outermost field being read starts the
+                // buffer, so it is the longest.
                 if (text.size() + reader.text().size() > kFieldTextLimit) {
                     const auto outer = std::find_if(open.begin(), open.end(),
                         [](const OpenItem &item) { return item.child >= 0; });
@@ -300,15 +300,16 @@ CameraList CamerasRepository::camerasFromXml(const QString &xml)
             }
             break;
         case QXmlStreamReader::DTD:
-            // The reader never loads external entities and would leave their text out silently.
-            for (const QXmlStreamEntityDeclaration &entity : reader.entityDeclarations()) {
-                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-                    throw FormatError(
-                        QStringLiteral("The cameras configuration declares an external entity"));
-            }
+            // The configuration never needs an entity. The reader expands each reference into one
+            // text token before handing it over, so a short answer repeating one entity becomes
+            // gigabytes before any check could see them: refuse the declaration itself, which
+            // comes before every reference. External ones would have their text left out.
+            if (!reader.entityDeclarations().isEmpty())
+                throw FormatError(QStringLiteral("The cameras configuration declares an entity"));
             break;
         case QXmlStreamReader::EntityReference:
-            // An entity the reader does not expand (an external one): its text is unknown.
+            // An entity the document leaves to an external DTD, which is never read: its text is
+            // unknown.
             if (capturing > 0)
                 throw FormatError(
                     QStringLiteral("The cameras configuration uses an unknown entity"));

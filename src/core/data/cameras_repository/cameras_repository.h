@@ -36,7 +36,7 @@ public:
     /// The 2-second time-outs of every support-site request, with room for a large site's
     /// configuration: 8 MiB within 30 seconds.
     static HttpClient configurationClient();
-    /// The longest text a field of the configuration may hold once its entities are expanded.
+    /// The longest text a field of the configuration may hold, its references read.
     static constexpr qsizetype kFieldTextLimit = 4096;
 
     QCoro::Task<CameraList> fetchCameras();
