@@ -1,9 +1,8 @@
 # Turns a Qt command-line parser's --help text into the body of a manual page (roff).
-# Variables: mode = "page" (SYNOPSIS, DESCRIPTION, OPTIONS, ARGUMENTS of the whole program) or
+# Variables: name, the program's name; mode = "page" (SYNOPSIS, DESCRIPTION, OPTIONS, ARGUMENTS of the whole program) or
 # "command" (one subsection of a COMMANDS section, without the options named in skip, a list
 # like "|--help|--ca-file|").
-# A paragraph with an indented line (a list, an example, a JSON form) keeps its lines as they are;
-# any other paragraph is filled.
+# Indented lines (a list, an example, a JSON form) are kept as they are; other lines are filled.
 
 function escape(text,    out, i, c, prev, inOption) {
     gsub(/\\/, "\\e", text)
@@ -27,20 +26,22 @@ function escape(text,    out, i, c, prev, inOption) {
     return out
 }
 
-function flush(    i, keep) {
+function flush(    i, keep, kept) {
     if (count == 0)
         return
-    keep = 0
-    for (i = 1; i <= count; i++)
-        if (lines[i] ~ /^[ {}]/)
-            keep = 1
     if (paragraphs++ > 0)
         print ".PP"
-    if (keep)
-        print ".nf"
-    for (i = 1; i <= count; i++)
+    kept = 0
+    for (i = 1; i <= count; i++) {
+        keep = lines[i] ~ /^[ {}]/
+        if (keep && !kept)
+            print ".nf"
+        if (!keep && kept)
+            print ".fi"
+        kept = keep
         print escape(keep ? lines[i] : trim(lines[i]))
-    if (keep)
+    }
+    if (kept)
         print ".fi"
     count = 0
 }
@@ -95,15 +96,14 @@ function flushEntry() {
 NR == 1 {
     usage = $0
     sub(/^Usage: /, "", usage)
-    program = usage
-    sub(/ .*/, "", program)
-    rest = substr(usage, length(program) + 2)
+    rest = usage
+    sub(/^[^ ]* /, "", rest)
     if (mode == "command") {
         sub(/^\[options\] /, "", rest)
         print ".SS \"" escape(rest) "\""
     } else {
         print ".SH SYNOPSIS"
-        print ".B " program
+        print ".B " escape(name)
         print escape(rest)
         print ".SH DESCRIPTION"
     }

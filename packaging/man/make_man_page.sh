@@ -12,20 +12,21 @@ here="$(cd "$(dirname "$0")" && pwd)"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 help() {
-    env -u XDG_CONFIG_HOME HOME="$scratch" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+    env -u XDG_CONFIG_HOME HOME="$scratch" XDG_RUNTIME_DIR="$scratch" QT_QPA_PLATFORM=offscreen \
+        LC_ALL=C.UTF-8 \
         ASAN_OPTIONS=detect_leaks=0 "$program" "$@" --help | sed "s|$scratch/|~/|g"
 }
 
 {
     printf '.TH %s 1 "%s" "%s %s" "Orvanto+"\n' "$(tr a-z A-Z <<<"$name")" "$date" "$name" "$version"
     printf '.SH NAME\n%s \\- %s\n' "$name" "$summary"
-    help | awk -v mode=page -f "$here/help_to_man.awk"
+    help | awk -v name="$name" -v mode=page -f "$here/help_to_man.awk"
     if [ $# -gt 0 ]; then
         # The settings and --help are the program's own options, listed once above.
         skip="|$(help | sed -n 's/^  \(-[a-z], \)\{0,1\}\(--[a-z-]*\).*/\2/p' | paste -sd'|')|"
         echo ".SH COMMANDS"
         for command in "$@"; do
-            help "$command" | awk -v mode=command -v skip="$skip" -f "$here/help_to_man.awk"
+            help "$command" | awk -v name="$name" -v mode=command -v skip="$skip" -f "$here/help_to_man.awk"
         done
     fi
     cat "$extra"
