@@ -16,9 +16,9 @@ WebEngine *WebEngine::load()
         // library's, and a sanitizer's dlopen becomes the caller.
         const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
             + QStringLiteral("/" ORVANTO_WEB_ENGINE_INSTALLED_DIR "/liborvanto_web_engine.so"));
-        const QStringList candidates = {installed,
-            QStringLiteral(ORVANTO_WEB_ENGINE_DIR "/liborvanto_web_engine.so"),
-            QStringLiteral("liborvanto_web_engine.so")};
+        const QStringList candidates
+            = {installed, QStringLiteral(ORVANTO_WEB_ENGINE_DIR "/liborvanto_web_engine.so"),
+                QStringLiteral("liborvanto_web_engine.so")};
         void *library = nullptr;
         QStringList errors;
         for (const QString &candidate : candidates) {
