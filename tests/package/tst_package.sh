@@ -50,7 +50,9 @@ sim="$work/packages/orvanto-sim_${version}_amd64.deb"
 # What each package holds, and only there.
 dpkg-deb -c "$client" | awk '{print $6}' | sed 's|^\./|/|' >"$work/client.list"
 dpkg-deb -c "$sim" | awk '{print $6}' | sed 's|^\./|/|' >"$work/sim.list"
-for path in /usr/bin/orvanto /usr/bin/orvanto-cli /usr/lib/orvanto-plus/liborvanto_web_engine.so \
+check "orvanto-plus holds the web engine's library in a private directory" \
+    grep -qE '^/usr/lib/([a-z0-9_]+-linux-gnu/)?orvanto-plus/liborvanto_web_engine\.so$' "$work/client.list"
+for path in /usr/bin/orvanto /usr/bin/orvanto-cli \
     /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/48x48/apps/$id.png \
     /usr/share/icons/hicolor/128x128/apps/$id.png /usr/share/icons/hicolor/256x256/apps/$id.png \
