@@ -119,12 +119,20 @@ done
 check "the installed client draws its first frame" test -s "$frame"
 check "the installed client loads its QML without a warning" \
     bash -c "! grep -iE 'qml|module|plugin|could not|cannot' '$work/client.out'"
-# The desktop groups the window under the entry that names its class.
+# The desktop groups the window under the entry that names its class (on X11; on Wayland by the
+# desktop file name, which X11 does not show).
 wm_class=$(xprop -name "Orvanto+" WM_CLASS 2>&1 | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\(.*\)"$/\1/p')
 check "the window's class is the desktop entry's ($wm_class)" \
     grep -qxF "StartupWMClass=$wm_class" "$root/usr/share/applications/$id.desktop"
-check "the desktop file name is the application's id" \
-    bash -c "xprop -name 'Orvanto+' _GTK_APPLICATION_ID | grep -qF '\"$id\"'"
+# The icon comes a moment after the first frame.
+window_icon() {
+    for _ in $(seq 50); do
+        xprop -name "Orvanto+" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+check "the window has its icon" window_icon
 kill "$client_pid" 2>/dev/null || true
 if [ "${failures}" -gt 0 ]; then cat "$work/client.out" >&2; fi
 
