@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian packages from this build (CPack, no new build), checks what they hold, then runs
 # the programs from the unpacked packages: orvanto-cli --version, orvanto --version, the client up
-# to its first frame on the test display, and orvanto-cli's completion against the simulator.
+# to its first frame on the test display, orvanto-cli's completion against the simulator, and the
+# client's first web page, which opens the web engine's library from the package.
 # Usage: tst_package.sh BUILD_DIR FIRST_FRAME_PROBE
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -158,6 +159,33 @@ check "completes the qualities" \
     test "$(complete_line url 'Parking\ Nord' '')" = "extreme high low medium"
 check "completes a camera title" test "$(complete_line control Entr)" = 'Entrée\ principale'
 check "completes titles after titles" test "$(complete_line status Parking\\ Nord Ha)" = 'Hangar'
+
+# Signed in, the client opens on the cameras list; its drawer's "Aide client" opens a web page,
+# for which the client opens the web engine's library: the package's, beside the executable.
+frame="$work/first-frame-signed-in"
+ORVANTO_FIRST_FRAME_FILE="$frame" LD_PRELOAD="$probe" "$bin/orvanto" >"$work/client.out" 2>&1 &
+client_pid=$!
+pids+=("$client_pid")
+for _ in $(seq 600); do
+    [ -s "$frame" ] || ! kill -0 "$client_pid" 2>/dev/null && break
+    sleep 0.1
+done
+web_engine_library() {
+    grep -o '/[^ ]*liborvanto_web_engine\.so' "/proc/$client_pid/maps" 2>/dev/null | head -n 1
+}
+# The window is 1280 x 800 at the display's corner: the drawer's button, then its sixth row.
+xdotool mousemove 28 28 click 1
+sleep 1
+xdotool mousemove 106 405 click 1
+for _ in $(seq 300); do
+    [ -n "$(web_engine_library)" ] && break
+    sleep 0.1
+done
+library=$(web_engine_library)
+check "a web page opens the package's web engine library (${library:-none})" \
+    bash -c "[[ '$library' == '$root'/usr/lib/*orvanto-plus/liborvanto_web_engine.so ]]"
+kill "$client_pid" 2>/dev/null || true
+
 "$bin/orvanto-cli" logout >/dev/null
 check "completes no title when signed out" test -z "$(complete_line control '')"
 
