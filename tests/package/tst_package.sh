@@ -108,16 +108,22 @@ for option in $("$bin/orvanto-cli" --help | sed -n 's/^  \(-[a-z], \)\{0,1\}\(--
 done
 check "orvanto-sim's manual page tells --demo" grep -qF -- "--demo" <(man_text orvanto-sim)
 
+# Starts the client from the package (client_pid) and waits for its first frame.
+start_client() {
+    local frame="$work/first-frame-$1"
+    ORVANTO_FIRST_FRAME_FILE="$frame" LD_PRELOAD="$probe" "$bin/orvanto" >"$work/client.out" 2>&1 &
+    client_pid=$!
+    pids+=("$client_pid")
+    for _ in $(seq 600); do
+        [ -s "$frame" ] && return 0
+        kill -0 "$client_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
 # The client from the package up to its first frame: with no sign-in stored, the welcome screen.
-frame="$work/first-frame"
-ORVANTO_FIRST_FRAME_FILE="$frame" LD_PRELOAD="$probe" "$bin/orvanto" >"$work/client.out" 2>&1 &
-client_pid=$!
-pids+=("$client_pid")
-for _ in $(seq 600); do
-    [ -s "$frame" ] || ! kill -0 "$client_pid" 2>/dev/null && break
-    sleep 0.1
-done
-check "the installed client draws its first frame" test -s "$frame"
+check "the installed client draws its first frame" start_client welcome
 check "the installed client loads its QML without a warning" \
     bash -c "! grep -iE 'qml|module|plugin|could not|cannot' '$work/client.out'"
 # The desktop groups the window under the entry that names its class (on X11; on Wayland by the
@@ -162,14 +168,7 @@ check "completes titles after titles" test "$(complete_line status Parking\\ Nor
 
 # Signed in, the client opens on the cameras list; its drawer's "Aide client" opens a web page,
 # for which the client opens the web engine's library: the package's, beside the executable.
-frame="$work/first-frame-signed-in"
-ORVANTO_FIRST_FRAME_FILE="$frame" LD_PRELOAD="$probe" "$bin/orvanto" >"$work/client.out" 2>&1 &
-client_pid=$!
-pids+=("$client_pid")
-for _ in $(seq 600); do
-    [ -s "$frame" ] || ! kill -0 "$client_pid" 2>/dev/null && break
-    sleep 0.1
-done
+check "the installed client draws its first frame signed in" start_client signed-in
 web_engine_library() {
     grep -o '/[^ ]*liborvanto_web_engine\.so' "/proc/$client_pid/maps" 2>/dev/null | head -n 1
 }
