@@ -22,8 +22,10 @@ PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
     gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-x
     # tests: display, session bus, keyring, the mpv player as a test tool
-    xvfb xauth x11-utils dbus dbus-x11 gnome-keyring libsecret-tools mpv openssl
+    xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools mpv openssl
     fonts-inter fonts-league-spartan imagemagick
+    # packaging: icons drawn from the SVG, manual pages, the Debian packages and their checks
+    librsvg2-bin man-db dpkg-dev fakeroot lintian desktop-file-utils appstream
 )
 
 missing=()

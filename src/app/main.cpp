@@ -13,6 +13,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -35,6 +36,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     setUpApplication();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Orvanto+"));
+    // The desktop entry's name: the desktop shows the window under the entry's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORVANTO_APP_ID));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QCommandLineParser parser;
@@ -90,6 +93,14 @@ int main(int argc, char **argv)
     myApp.start(engine, false);
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         WebviewEnvironment::initWebviewAfterFirstFrame(window);
+        // Drawing the icon's sizes for the window manager waits until the first frame is out.
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [] {
+                QGuiApplication::setWindowIcon(
+                    QIcon(QStringLiteral(":/qt/qml/Orvanto/assets/images/orvanto_mark.svg")));
+            },
+            Qt::SingleShotConnection);
         window->show();
     }
 
