@@ -6,6 +6,7 @@
 #include "utils/secret_mask.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <mpv/client.h>
@@ -40,8 +41,23 @@ void setOption(mpv_handle *handle, const char *name, const char *value)
         qCWarning(lcVideo) << "libmpv refused option" << name << mpv_error_string(status);
 }
 
+/// The most detailed of libmpv's messages that reach the log.
+int loggedLevel()
+{
+    return lcMpv().isDebugEnabled() ? MPV_LOG_LEVEL_V : MPV_LOG_LEVEL_INFO;
+}
+
+const char *loggedLevelName()
+{
+    return lcMpv().isDebugEnabled() ? "v" : "info";
+}
+
 void logMessage(const mpv_event_log_message &message)
 {
+    // Those asked for while a stream opens are read, never logged: they quote requests whole,
+    // authorization included.
+    if (message.log_level > loggedLevel())
+        return;
     const QString text = maskUrlPasswords(QStringLiteral("[%1] %2").arg(
         QString::fromUtf8(message.prefix), QString::fromUtf8(message.text).trimmed()));
     // libmpv narrates the stream it reads ("No video PTS!", a packet cut short at a stop) and the
@@ -99,7 +115,7 @@ MpvPlayer::MpvPlayer(QObject *parent)
     for (const char *option : kMpvExtrasOff)
         setOption(handle, option, "no");
 
-    mpv_request_log_messages(handle, lcMpv().isDebugEnabled() ? "v" : "info");
+    mpv_request_log_messages(handle, loggedLevelName());
     mpv_observe_property(handle, CoreIdle, "core-idle", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -182,6 +198,7 @@ void MpvPlayer::open(const QString &address)
     m_retry.stop();
     m_retries = 0;
     setReconnecting(false);
+    setRefusedStatus(0);
     setError(QString());
     if (!m_active) {
         stop();
@@ -203,6 +220,8 @@ void MpvPlayer::stop()
     m_retry.stop();
     m_retries = 0;
     setReconnecting(false);
+    setRefusedStatus(0);
+    followOpening(false);
     if (m_stalled) {
         m_stalled = false;
         Q_EMIT stalledChanged();
@@ -232,6 +251,8 @@ void MpvPlayer::startStream()
         return;
     }
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
+    m_rtspStatus = 0;
+    followOpening(true);
     const QByteArray address = m_source.toUtf8();
     const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
     const int status = mpv_command_async(m_handle.get(), 0, args);
@@ -266,15 +287,50 @@ void MpvPlayer::drainEvents()
             break;
         handleEvent(*event);
     }
+    if (const std::optional<EndedFile> ended = std::exchange(m_endedFile, std::nullopt))
+        endFile(*ended);
     updateState();
+}
+
+void MpvPlayer::endFile(const EndedFile &end)
+{
+    // The end of a stream that a newer open replaced says nothing about the current one.
+    if (end.entryId != m_entryId || !m_active || !m_started)
+        return;
+    if (end.reason == MPV_END_FILE_REASON_ERROR) {
+        m_active = false;
+        m_watchdog.stop();
+        followOpening(false);
+        setError(QString::fromUtf8(mpv_error_string(end.error)));
+        // A 4xx answer: the address, the login or the camera's rights are at fault, not the
+        // network.
+        const bool refused = m_rtspStatus >= 400 && m_rtspStatus < 500;
+        setRefusedStatus(refused ? m_rtspStatus : 0);
+        if (refused)
+            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
+                               << "was refused: RTSP status" << m_rtspStatus;
+        else
+            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
+                               << "failed:" << m_errorString;
+        scheduleReconnect();
+    } else if (end.reason == MPV_END_FILE_REASON_EOF) {
+        m_active = false;
+        m_watchdog.stop();
+        followOpening(false);
+        qCInfo(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "ended";
+        scheduleReconnect();
+    }
 }
 
 void MpvPlayer::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_LOG_MESSAGE:
-        logMessage(*static_cast<const mpv_event_log_message *>(event.data));
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto &message = *static_cast<const mpv_event_log_message *>(event.data);
+        readRtspStatus(message);
+        logMessage(message);
         break;
+    }
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
         if (event.reply_userdata == TimePos) {
@@ -282,6 +338,8 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                 m_watchdog.start();
                 m_retries = 0;
                 setReconnecting(false);
+                setRefusedStatus(0);
+                followOpening(false);
                 if (m_stalled) {
                     m_stalled = false;
                     Q_EMIT stalledChanged();
@@ -314,23 +372,10 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         m_entryId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_END_FILE: {
+        // Told after the batch: libmpv hands out its events before its log messages, and the
+        // messages that came first may say why the stream ended.
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        // The end of a stream that a newer open replaced says nothing about the current one.
-        if (end->playlist_entry_id != m_entryId || !m_active || !m_started)
-            break;
-        if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            m_active = false;
-            m_watchdog.stop();
-            setError(QString::fromUtf8(mpv_error_string(end->error)));
-            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
-                               << "failed:" << m_errorString;
-            scheduleReconnect();
-        } else if (end->reason == MPV_END_FILE_REASON_EOF) {
-            m_active = false;
-            m_watchdog.stop();
-            qCInfo(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "ended";
-            scheduleReconnect();
-        }
+        m_endedFile = EndedFile{end->reason, end->error, end->playlist_entry_id};
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
@@ -386,6 +431,7 @@ void MpvPlayer::onStallTimeout()
     qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "delivered nothing for"
                        << m_stallTimeout << "ms";
     Q_EMIT stalledChanged();
+    setRefusedStatus(0);
     scheduleReconnect();
 }
 
@@ -423,6 +469,15 @@ void MpvPlayer::scheduleReconnect()
 {
     if (!m_autoReconnect || m_source.isEmpty() || m_retry.isActive())
         return;
+    if (m_refusedStatus) {
+        // Refused again if asked again soon; the server's side may still change, in its own time.
+        const int delay = slowestReconnectDelayMs();
+        qCInfo(lcVideo) << "Asking for" << maskUrlPasswords(m_source) << "again in" << delay
+                        << "ms";
+        setReconnecting(false);
+        m_retry.start(delay);
+        return;
+    }
     const int delay = reconnectDelayMs(m_retries);
     ++m_retries;
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source) << "again in" << delay << "ms";
@@ -445,4 +500,33 @@ void MpvPlayer::setReconnecting(bool reconnecting)
         return;
     m_reconnecting = reconnecting;
     Q_EMIT reconnectingChanged();
+}
+
+void MpvPlayer::setRefusedStatus(int status)
+{
+    if (status == m_refusedStatus)
+        return;
+    m_refusedStatus = status;
+    Q_EMIT refusedStatusChanged();
+}
+
+void MpvPlayer::followOpening(bool opening)
+{
+    if (opening == m_followingOpening || !m_handle)
+        return;
+    m_followingOpening = opening;
+    // FFmpeg names the status of a refusal only above 400, and quotes every answer's status
+    // line only at libmpv's most detailed level.
+    mpv_request_log_messages(m_handle.get(), opening ? "trace" : loggedLevelName());
+}
+
+void MpvPlayer::readRtspStatus(const mpv_event_log_message &message)
+{
+    if (!m_followingOpening || qstrncmp(message.prefix, "ffmpeg", 6) != 0)
+        return;
+    static const QRegularExpression statusLine(
+        QStringLiteral("^rtsp: (?:line='RTSP/\\d\\.\\d |method \\S+ failed: )(\\d{3})\\b"));
+    const QRegularExpressionMatch match = statusLine.match(QString::fromUtf8(message.text));
+    if (match.hasMatch())
+        m_rtspStatus = match.captured(1).toInt();
 }
