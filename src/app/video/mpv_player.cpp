@@ -3,10 +3,12 @@
 #include "video/mpv_extras_off.h"
 
 #include "utils/backoff.h"
+#include "utils/rtsp_status.h"
 #include "utils/secret_mask.h"
+#include "utils/task.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
+#include <QPointer>
 #include <QThread>
 
 #include <mpv/client.h>
@@ -41,23 +43,8 @@ void setOption(mpv_handle *handle, const char *name, const char *value)
         qCWarning(lcVideo) << "libmpv refused option" << name << mpv_error_string(status);
 }
 
-/// The most detailed of libmpv's messages that reach the log.
-int loggedLevel()
-{
-    return lcMpv().isDebugEnabled() ? MPV_LOG_LEVEL_V : MPV_LOG_LEVEL_INFO;
-}
-
-const char *loggedLevelName()
-{
-    return lcMpv().isDebugEnabled() ? "v" : "info";
-}
-
 void logMessage(const mpv_event_log_message &message)
 {
-    // Those asked for while a stream opens are read, never logged: they quote requests whole,
-    // authorization included.
-    if (message.log_level > loggedLevel())
-        return;
     const QString text = maskUrlPasswords(QStringLiteral("[%1] %2").arg(
         QString::fromUtf8(message.prefix), QString::fromUtf8(message.text).trimmed()));
     // libmpv narrates the stream it reads ("No video PTS!", a packet cut short at a stop) and the
@@ -115,7 +102,7 @@ MpvPlayer::MpvPlayer(QObject *parent)
     for (const char *option : kMpvExtrasOff)
         setOption(handle, option, "no");
 
-    mpv_request_log_messages(handle, loggedLevelName());
+    mpv_request_log_messages(handle, lcMpv().isDebugEnabled() ? "v" : "info");
     mpv_observe_property(handle, CoreIdle, "core-idle", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
@@ -195,6 +182,7 @@ void MpvPlayer::open(const QString &address)
     }
     m_active = !address.isEmpty();
     m_started = false;
+    ++m_attempt;
     m_retry.stop();
     m_retries = 0;
     setReconnecting(false);
@@ -216,12 +204,12 @@ void MpvPlayer::stop()
 {
     m_active = false;
     m_started = false;
+    ++m_attempt;
     m_watchdog.stop();
     m_retry.stop();
     m_retries = 0;
     setReconnecting(false);
     setRefusedStatus(0);
-    followOpening(false);
     if (m_stalled) {
         m_stalled = false;
         Q_EMIT stalledChanged();
@@ -251,8 +239,7 @@ void MpvPlayer::startStream()
         return;
     }
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
-    m_rtspStatus = 0;
-    followOpening(true);
+    ++m_attempt;
     const QByteArray address = m_source.toUtf8();
     const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
     const int status = mpv_command_async(m_handle.get(), 0, args);
@@ -287,50 +274,15 @@ void MpvPlayer::drainEvents()
             break;
         handleEvent(*event);
     }
-    if (const std::optional<EndedFile> ended = std::exchange(m_endedFile, std::nullopt))
-        endFile(*ended);
     updateState();
-}
-
-void MpvPlayer::endFile(const EndedFile &end)
-{
-    // The end of a stream that a newer open replaced says nothing about the current one.
-    if (end.entryId != m_entryId || !m_active || !m_started)
-        return;
-    if (end.reason == MPV_END_FILE_REASON_ERROR) {
-        m_active = false;
-        m_watchdog.stop();
-        followOpening(false);
-        setError(QString::fromUtf8(mpv_error_string(end.error)));
-        // A 4xx answer: the address, the login or the camera's rights are at fault, not the
-        // network.
-        const bool refused = m_rtspStatus >= 400 && m_rtspStatus < 500;
-        setRefusedStatus(refused ? m_rtspStatus : 0);
-        if (refused)
-            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
-                               << "was refused: RTSP status" << m_rtspStatus;
-        else
-            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
-                               << "failed:" << m_errorString;
-        scheduleReconnect();
-    } else if (end.reason == MPV_END_FILE_REASON_EOF) {
-        m_active = false;
-        m_watchdog.stop();
-        followOpening(false);
-        qCInfo(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "ended";
-        scheduleReconnect();
-    }
 }
 
 void MpvPlayer::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_LOG_MESSAGE: {
-        const auto &message = *static_cast<const mpv_event_log_message *>(event.data);
-        readRtspStatus(message);
-        logMessage(message);
+    case MPV_EVENT_LOG_MESSAGE:
+        logMessage(*static_cast<const mpv_event_log_message *>(event.data));
         break;
-    }
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
         if (event.reply_userdata == TimePos) {
@@ -339,7 +291,6 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                 m_retries = 0;
                 setReconnecting(false);
                 setRefusedStatus(0);
-                followOpening(false);
                 if (m_stalled) {
                     m_stalled = false;
                     Q_EMIT stalledChanged();
@@ -372,10 +323,22 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         m_entryId = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_END_FILE: {
-        // Told after the batch: libmpv hands out its events before its log messages, and the
-        // messages that came first may say why the stream ended.
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
-        m_endedFile = EndedFile{end->reason, end->error, end->playlist_entry_id};
+        // The end of a stream that a newer open replaced says nothing about the current one.
+        if (end->playlist_entry_id != m_entryId || !m_active || !m_started)
+            break;
+        if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            m_active = false;
+            m_watchdog.stop();
+            setError(QString::fromUtf8(mpv_error_string(end->error)));
+            // libmpv tells that the stream failed, not why: its server may say.
+            fireAndForget(explainFailure(m_attempt));
+        } else if (end->reason == MPV_END_FILE_REASON_EOF) {
+            m_active = false;
+            m_watchdog.stop();
+            qCInfo(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "ended";
+            scheduleReconnect();
+        }
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
@@ -510,23 +473,23 @@ void MpvPlayer::setRefusedStatus(int status)
     Q_EMIT refusedStatusChanged();
 }
 
-void MpvPlayer::followOpening(bool opening)
+QCoro::Task<> MpvPlayer::explainFailure(quint64 attempt)
 {
-    if (opening == m_followingOpening || !m_handle)
-        return;
-    m_followingOpening = opening;
-    // FFmpeg names the status of a refusal only above 400, and quotes every answer's status
-    // line only at libmpv's most detailed level.
-    mpv_request_log_messages(m_handle.get(), opening ? "trace" : loggedLevelName());
-}
-
-void MpvPlayer::readRtspStatus(const mpv_event_log_message &message)
-{
-    if (!m_followingOpening || qstrncmp(message.prefix, "ffmpeg", 6) != 0)
-        return;
-    static const QRegularExpression statusLine(
-        QStringLiteral("^rtsp: (?:line='RTSP/\\d\\.\\d |method \\S+ failed: )(\\d{3})\\b"));
-    const QRegularExpressionMatch match = statusLine.match(QString::fromUtf8(message.text));
-    if (match.hasMatch())
-        m_rtspStatus = match.captured(1).toInt();
+    QPointer<MpvPlayer> self(this);
+    const QUrl address(m_source);
+    std::optional<int> status;
+    if (address.scheme() == QLatin1String("rtsp"))
+        status = co_await rtspDescribeStatus(address);
+    if (!self || attempt != m_attempt)
+        co_return;
+    // A 4xx answer: the address, the login or the camera's rights are at fault, not the network.
+    const bool refused = status && *status >= 400 && *status < 500;
+    setRefusedStatus(refused ? *status : 0);
+    if (refused)
+        qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
+                           << "was refused: RTSP status" << *status;
+    else
+        qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
+                           << "failed:" << m_errorString;
+    scheduleReconnect();
 }

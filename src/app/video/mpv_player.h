@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -119,10 +121,8 @@ private:
     void reconnect();
     void setReconnecting(bool reconnecting);
     void setRefusedStatus(int status);
-    /// libmpv's messages while a stream opens, the server's answers included; back to the usual
-    /// level once it played or failed.
-    void followOpening(bool opening);
-    void readRtspStatus(const mpv_event_log_message &message);
+    /// Asks the stream's server why opening `attempt` failed, then reconnects as that says.
+    QCoro::Task<> explainFailure(quint64 attempt);
 
     std::shared_ptr<mpv_handle> m_handle;
     std::atomic_bool m_drainQueued = false;
@@ -136,9 +136,8 @@ private:
     bool m_autoReconnect = false;
     bool m_reconnecting = false;
     int m_refusedStatus = 0;
-    // The status of the server's last RTSP answer while the stream opened; 0 before any.
-    int m_rtspStatus = 0;
-    bool m_followingOpening = false;
+    // Each open and stop starts a new one: what an earlier one learns late changes nothing.
+    quint64 m_attempt = 0;
     int64_t m_entryId = 0;
     std::optional<EndedFile> m_endedFile;
     int m_volume = 100;

@@ -40,19 +40,18 @@ QCoro::Task<QString> AxisServerModels::learn(CameraState state, UserState user)
         m_reads.insert(server, read);
         fireAndForget(settle<QString>(std::move(promise),
             [self = QPointer(this), server, state, user]() -> QCoro::Task<QString> {
-                std::optional<QString> model;
-                const auto keep = qScopeGuard([&] {
-                    if (!self)
-                        return;
-                    self->m_reads.remove(server);
-                    if (model)
-                        self->m_models.insert(server, *model);
+                // Done with, whatever its end: the next call reads again unless it is known.
+                const auto done = qScopeGuard([&] {
+                    if (self)
+                        self->m_reads.remove(server);
                 });
                 const auto *axis = state.camera->as<CameraAxis>();
                 if (!axis)
                     throw OrvantoError(QStringLiteral("Not a camera behind an Axis server"));
-                model = co_await axis->fetchAxisServerModel(state, user);
-                co_return *model;
+                const QString model = co_await axis->fetchAxisServerModel(state, user);
+                if (self)
+                    self->m_models.insert(server, model);
+                co_return model;
             }));
     }
     co_return co_await read;

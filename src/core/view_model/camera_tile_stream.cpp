@@ -99,15 +99,17 @@ QCoro::Task<> CameraTileStream::openWithCredentials(quint64 generation)
         if (const std::optional<QString> known = models->known(*state.camera)) {
             axis->setAxisServerModel(known);
         } else {
-            const UserState reader = user->state().copyWith(LoadState<Credentials>::ofValue(*credentials));
+            const UserState reader
+                = user->state().copyWith(LoadState<Credentials>::ofValue(*credentials));
             try {
                 const QString model = co_await models->learn(state, reader);
                 // The camera object outlives the tile: the camera view reads it from there.
                 axis->setAxisServerModel(model);
             } catch (...) {
                 // The next check's outcome tries again; the tile waits meanwhile.
-                qCInfo(lcCameras).noquote() << "No server model for" << state.camera->title()
-                                            << "yet:" << describeException(std::current_exception());
+                qCInfo(lcCameras).noquote()
+                    << "No server model for" << state.camera->title()
+                    << "yet:" << describeException(std::current_exception());
                 co_return;
             }
             if (!self || generation != m_generation)
