@@ -1,6 +1,6 @@
 // The camera wall against a simulated site of 20 cameras: nine live pictures at once, pages that
-// stop what they hide, a click into the camera view and back, a stalled tile that recovers, and
-// nothing sent to a camera from the wall.
+// stop what they hide, a click into the camera view and back, a stalled tile that recovers,
+// nothing sent to a camera from the wall, and nothing to another device at a camera's lan.
 #include "data/store/key_value_store.h"
 #include "fault.h"
 #include "generated_sites.h"
@@ -13,6 +13,7 @@
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 #include "support/video_test_window.h"
+#include "support/wall_tiles.h"
 
 #include <QQuickItem>
 #include <QSet>
@@ -26,52 +27,11 @@ private:
 
     QList<QQuickItem *> items(const QString &name) const { return m_app.items(name); }
 
-    CameraWallModel *wall() const
-    {
-        return page()->findChild<CameraWallModel *>(QStringLiteral("wallModel"));
-    }
-
-    /// The tiles on screen, in the wall's order.
-    QList<QQuickItem *> tiles() const
-    {
-        QList<QQuickItem *> found;
-        for (QQuickItem *surface : items(QStringLiteral("tileSurface")))
-            found << surface->parentItem();
-        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
-            return a->property("index").toInt() < b->property("index").toInt();
-        });
-        return found;
-    }
-
-    static QObject *playerOf(QQuickItem *tile)
-    {
-        return tile->property("player").value<QObject *>();
-    }
-
-    bool allPlaying(int count) const
-    {
-        const QList<QQuickItem *> shown = tiles();
-        return shown.size() == count && std::all_of(shown.begin(), shown.end(), [](auto *tile) {
-            return playerOf(tile)->property("playing").toBool();
-        });
-    }
-
-    QString tileStates() const
-    {
-        QStringList states;
-        for (QQuickItem *tile : tiles()) {
-            const QObject *player = playerOf(tile);
-            states << tile->property("title").toString() + QLatin1Char('=')
-                    + (player->property("playing").toBool()
-                            ? QStringLiteral("playing")
-                            : player->property("errorString").toString());
-        }
-        return QStringLiteral("page %1 of %2, %3 cameras: ")
-                   .arg(wall()->page())
-                   .arg(wall()->pageCount())
-                   .arg(wall()->count())
-            + states.join(QStringLiteral(", "));
-    }
+    CameraWallModel *wall() const { return m_wall.wall(); }
+    QList<QQuickItem *> tiles() const { return m_wall.tiles(); }
+    static QObject *playerOf(QQuickItem *tile) { return WallTiles::playerOf(tile); }
+    bool allPlaying(int count) const { return m_wall.allPlaying(count); }
+    QString tileStates() const { return m_wall.states(); }
 
     /// The stream connections each server holds open, from its connect and close events.
     QHash<QString, int> openStreams() const
@@ -105,9 +65,31 @@ private:
 
     void click(QQuickItem *target) { m_app.click(target); }
 
+    /// The camera whose server answers over the internet only.
+    QString internetOnlyCamera() const
+    {
+        for (const sim::CameraConfig &camera : m_sim->scenario().accounts.first().cameras) {
+            const sim::ServerConfig *server = m_sim->scenario().server(camera.serverId);
+            if (server->isAxis() && !server->answersAtLan && server->answersAtWan)
+                return camera.title;
+        }
+        return {};
+    }
+
+    /// The connection checks the other device has answered.
+    int otherDeviceChecks() const
+    {
+        const QList<QJsonObject> requests = m_otherDevice->events(QStringLiteral("http"));
+        return int(std::count_if(requests.begin(), requests.end(), [](const QJsonObject &event) {
+            return event.value(QStringLiteral("check")).toBool();
+        }));
+    }
+
     std::unique_ptr<sim::Simulator> m_sim;
+    std::unique_ptr<sim::Simulator> m_otherDevice;
     AppWindow m_app;
     Router &m_router = m_app.router;
+    WallTiles m_wall{m_app};
 
 private Q_SLOTS:
     void initTestCase()
@@ -116,6 +98,13 @@ private Q_SLOTS:
         m_sim = std::make_unique<sim::Simulator>(sim::largeSiteScenario(20));
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
+        QVERIFY(!internetOnlyCamera().isEmpty());
+        // Another device at the lan of that camera, whose server answers only at its wan. Its
+        // MAC address comes slowly: for that while the lan has answered and is not verified.
+        const QString serverId = m_sim->scenario().camera(internetOnlyCamera())->serverId;
+        m_otherDevice = std::make_unique<sim::Simulator>(simfixture::otherDeviceAt(
+            m_sim->scenario(), serverId, m_sim->scenario().server(serverId)->lanAddress, 1500));
+        QVERIFY2(m_otherDevice->start(&error), qPrintable(error));
         simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
         simfixture::storeSignIn(m_sim->scenario().accounts.first());
         QVERIFY(m_app.load(QStringLiteral("/camerasList")));
@@ -157,9 +146,7 @@ private Q_SLOTS:
         QVERIFY(m_sim->events(QStringLiteral("frame")).isEmpty());
         QVERIFY(m_sim->events(QStringLiteral("tcp")).isEmpty());
         for (QQuickItem *tile : tiles()) {
-            const QString address = tile->findChild<QObject *>(QStringLiteral("tileStream"))
-                                        ->property("maskedAddress")
-                                        .toString();
+            const QString address = WallTiles::addressOf(tile);
             QVERIFY2(!address.contains(m_sim->scenario().accounts.first().cameraPassword),
                 qPrintable(address));
         }
@@ -232,6 +219,36 @@ private Q_SLOTS:
         m_sim->clearFaults();
         QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 40000);
         QTRY_VERIFY_WITH_TIMEOUT(playerOf(stalled)->property("playing").toBool(), 10000);
+    }
+
+    void aTileNeverStreamsFromAnUnverifiedLan()
+    {
+        const QString title = internetOnlyCamera();
+        QQuickItem *tile = nullptr;
+        for (int page = 0; page < wall()->pageCount() && !tile; ++page) {
+            wall()->setPage(page);
+            tile = m_wall.tile(title);
+        }
+        QVERIFY(tile);
+        // Its lan answers every check, unverified until its MAC address comes, while the tile is
+        // on screen.
+        const int checks = otherDeviceChecks();
+        QTRY_VERIFY_WITH_TIMEOUT(otherDeviceChecks() >= checks + 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(playerOf(tile)->property("playing").toBool(), 10000);
+        const sim::ServerConfig &server
+            = *m_sim->scenario().server(m_sim->scenario().camera(title)->serverId);
+        QVERIFY2(WallTiles::addressOf(tile).contains(QLatin1Char('@') + server.wanAddress + ':'),
+            qPrintable(WallTiles::addressOf(tile)));
+
+        // Over the whole run nothing but the checks reached it: no stream and its login, not
+        // even the server model's read.
+        QCOMPARE(m_otherDevice->events(QStringLiteral("rtsp")), QList<QJsonObject>());
+        for (const QJsonObject &request : m_otherDevice->events(QStringLiteral("http"))) {
+            const QString query = request.value(QStringLiteral("query")).toString();
+            QVERIFY2(request.value(QStringLiteral("check")).toBool()
+                    || query == QStringLiteral("action=list&group=Network.eth0.MACAddress"),
+                qPrintable(query));
+        }
     }
 };
 

@@ -1,4 +1,7 @@
+#include "fault.h"
+#include "simulator.h"
 #include "support/gui_test_main.h"
+#include "support/sim_fixture.h"
 #include "support/video_test_window.h"
 #include "video/mpv_player.h"
 
@@ -73,10 +76,77 @@ class TestMpvPlayer : public QObject
     Q_OBJECT
 
 private:
+    /// The low-quality stream of the simulated site's single-camera server.
+    QUrl simulatedStream(const QString &password = simfixture::cameraLogin().password) const
+    {
+        const sim::ServerConfig &server = *m_sim->scenario().server(QStringLiteral("single"));
+        QUrl url(QStringLiteral("rtsp:/axis-media/media.amp?videocodec=h264&resolution=CIF"
+                                "&compression=50&fps=12&audio=1"));
+        url.setHost(server.lanAddress);
+        url.setPort(server.rtspPort);
+        url.setUserName(simfixture::cameraLogin().login);
+        url.setPassword(password);
+        return url;
+    }
+
     QQmlEngine m_engine;
+    std::unique_ptr<sim::Simulator> m_sim;
 
 private Q_SLOTS:
-    void initTestCase() { m_engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    void initTestCase()
+    {
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_sim = std::make_unique<sim::Simulator>(
+            simfixture::threeServerSite(95, QStringLiteral("player")));
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+    }
+
+    void aRefusedStreamTellsItsStatus_data()
+    {
+        QTest::addColumn<int>("status"); // the server's refusal, 0 for none
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("refusedStatus");
+        const QString right = simfixture::cameraLogin().password;
+        QTest::newRow("400 Bad Request") << 400 << right << 400;
+        QTest::newRow("401 Unauthorized") << 401 << right << 401;
+        QTest::newRow("403 Forbidden") << 403 << right << 403;
+        QTest::newRow("404 Not Found") << 404 << right << 404;
+        QTest::newRow("503 Service Unavailable: may mend") << 503 << right << 0;
+        QTest::newRow("a wrong password") << 0 << QStringLiteral("not-the-password") << 401;
+    }
+
+    void aRefusedStreamTellsItsStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, password);
+        QFETCH(int, refusedStatus);
+        // What it tests warns.
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* (was refused: |failed: )")));
+        if (status)
+            m_sim->setServerFault(QStringLiteral("single"), sim::Fault::refuseRtsp(status));
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *player = video.player();
+        player->setAutoReconnect(true);
+        QSignalSpy errors(player, &MpvPlayer::errorOccurred);
+
+        player->open(simulatedStream(password));
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+        // Once the server has said why.
+        QTRY_VERIFY_WITH_TIMEOUT(player->isReconnecting() || player->refusedStatus(), 5000);
+        QCOMPARE(player->refusedStatus(), refusedStatus);
+        // A refusal is asked for again at the slowest step only, and not as a reconnection.
+        QCOMPARE(player->isReconnecting(), refusedStatus == 0);
+
+        // The server asks for the login before it serves: a 401 on the way is no refusal.
+        m_sim->clearFaults();
+        player->open(simulatedStream());
+        QCOMPARE(player->refusedStatus(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 10000);
+        QCOMPARE(player->refusedStatus(), 0);
+    }
 
     void watchdogReportsAStalledStream()
     {

@@ -1,4 +1,5 @@
-// CameraAxis.init, restarts, MAC queries and connection checks against the simulated servers.
+// CameraAxis.init, the servers' models shared in a run, restarts, MAC queries and connection
+// checks against the simulated servers.
 #include "support/run_task.h"
 #include "support/test_main.h"
 
@@ -15,6 +16,7 @@
 #include "settings/settings.h"
 #include "utils/relay_offset.h"
 #include "model/user_state.h"
+#include "view_model/axis_server_models.h"
 
 #include "scenario.h"
 #include "simulator.h"
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void initPreparesTheCamera();
     void initStopsAtTheFailingStep_data();
     void initStopsAtTheFailingStep();
+    void oneModelReadPerServer();
     void macAddress_data();
     void macAddress();
     void noCredentials();
@@ -142,6 +145,53 @@ void TestCameraRepository::initStopsAtTheFailingStep()
     QVERIFY(!axis->axisRelayControl());
     QVERIFY(!axis->socket());
     QVERIFY(httpEvents(QStringLiteral("single")).isEmpty());
+}
+
+void TestCameraRepository::oneModelReadPerServer()
+{
+    const QString p7304 = QStringLiteral("p7304");
+    const auto modelReads = [this](const QString &serverId) {
+        const QList<QJsonObject> events = httpEvents(serverId);
+        return std::count_if(events.begin(), events.end(), [](const QJsonObject &event) {
+            return event.value(QStringLiteral("query")).toString()
+                == QStringLiteral("action=list&group=root.Brand.ProdNbr");
+        });
+    };
+    const auto at = [](const std::shared_ptr<Camera> &camera) {
+        return CameraState::fromCamera(camera).copyWith({.ip = camera->wan()});
+    };
+    // Two cameras of one server ask together: one request answers both.
+    const auto first = makeCamera(QStringLiteral("Vorel"), p7304);
+    const auto second = simfixture::cameraOnServer(
+        m_simulator->scenario(), QStringLiteral("VorelRail"), p7304, 2);
+    AxisServerModels models;
+    auto firstRead = models.learn(at(first), signedIn());
+    auto secondRead = models.learn(at(second), signedIn());
+    QCOMPARE(runTask(std::move(firstRead)), QStringLiteral("P7304"));
+    QCOMPARE(runTask(std::move(secondRead)), QStringLiteral("P7304"));
+    QCOMPARE(runTask(models.learn(at(second), signedIn())), QStringLiteral("P7304"));
+    QCOMPARE(modelReads(p7304), 1);
+
+    // A camera view's init takes it and reads it no more; the rest of init is unchanged.
+    auto *axis = second->as<CameraAxis>();
+    models.share(*axis);
+    runTask(axis->init(kCameraLogin, at(second), signedIn()));
+    QCOMPARE(axis->axisServerModel(), std::optional<QString>(QStringLiteral("P7304")));
+    QVERIFY(axis->axisServerFirmwareVersion());
+    QVERIFY(axis->axisRelayControl());
+    QCOMPARE(modelReads(p7304), 1);
+
+    // A read that failed is not kept: the next one asks again. A model read by an init is shared.
+    const QString single = QStringLiteral("single");
+    const auto alone = makeCamera(QStringLiteral("TARSEL"), single);
+    m_simulator->setServerFault(single, sim::Fault::withStatus(503, {}, QStringLiteral("ProdNbr")));
+    QVERIFY(failureOf(models.learn(at(alone), signedIn())));
+    QVERIFY(!models.known(*alone));
+    m_simulator->clearFaults();
+    runTask(alone->as<CameraAxis>()->init(kCameraLogin, at(alone), signedIn()));
+    models.share(*alone->as<CameraAxis>());
+    QCOMPARE(models.known(*alone), std::optional<QString>(QStringLiteral("P7214")));
+    QCOMPARE(modelReads(single), 2);
 }
 
 void TestCameraRepository::macAddress_data()

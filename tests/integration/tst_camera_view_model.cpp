@@ -65,6 +65,7 @@ private Q_SLOTS:
     void bothChecksTogetherKeepEachOthersOutcome();
     void aLaterCheckRecovers();
     void anUnverifiedLocalAddressIsNeverUsed();
+    void aFailedCheckNeverPromotesAnUnverifiedLan();
     void anOlderCheckEndingLastWritesNothing();
     void toggleRelay_data();
     void toggleRelay();
@@ -313,6 +314,45 @@ void TestCameraViewModel::anUnverifiedLocalAddressIsNeverUsed()
     runTask(viewModel.checkLocalConnection(signedIn()));
     QCOMPARE(outcome(viewModel.state()->localConnection), QStringLiteral("error"));
     QCOMPARE(viewModel.state()->ip, std::optional(camera->wan()));
+}
+
+void TestCameraViewModel::aFailedCheckNeverPromotesAnUnverifiedLan()
+{
+    // Another device, of another MAC address, answers at the camera's lan on the web port of the
+    // camera's server, which answers at the wan. It takes the camera login; its MAC address
+    // comes slowly.
+    const QString device = QStringLiteral("other-device");
+    QString error;
+    const auto other
+        = simfixture::start(simfixture::otherDeviceAt(m_simulator->scenario(),
+                                QStringLiteral("single"), QStringLiteral("127.0.63.97"), 1500),
+            &error);
+    QVERIFY2(other, qPrintable(error));
+    CameraRecord record = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"))->record();
+    record.lan = other->scenario().server(device)->lanAddress;
+    const auto camera = CameraFactory::createCamera(record);
+    CameraViewModel viewModel(std::make_shared<const CameraState>(CameraState::fromCamera(camera)));
+
+    runTask(viewModel.checkRemoteConnection(signedIn()));
+    QCOMPARE(viewModel.state()->ip, std::optional(camera->wan()));
+    // The lan has answered; its MAC address is still to come when the wan stops answering.
+    auto local = viewModel.checkLocalConnection(signedIn());
+    QTRY_VERIFY(viewModel.state()->localConnection.hasValue());
+    QVERIFY(!viewModel.state()->localVerified);
+    m_simulator->setServerFault(QStringLiteral("single"), sim::Fault::refuseConnections());
+    runTask(viewModel.checkRemoteConnection(signedIn()));
+    QCOMPARE(outcome(viewModel.state()->remoteConnection), QStringLiteral("error"));
+    QCOMPARE(viewModel.state()->ip, std::optional(camera->wan()));
+    runTask(std::move(local));
+    QCOMPARE(outcome(viewModel.state()->localConnection), QStringLiteral("error"));
+    QCOMPARE(viewModel.state()->ip, std::optional(camera->wan()));
+
+    // So a restart, as commands and relays, goes to the camera's server, never to the device.
+    QVERIFY(failureOf(viewModel.restartServer(signedIn())));
+    QCOMPARE(other->restartCount(device), 0);
+    QCOMPARE(simfixture::httpQueries(*other, device),
+        (QStringList{QStringLiteral("/?"),
+            QStringLiteral("/axis-cgi/param.cgi?action=list&group=Network.eth0.MACAddress")}));
 }
 
 void TestCameraViewModel::anOlderCheckEndingLastWritesNothing()

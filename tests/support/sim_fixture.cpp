@@ -118,6 +118,26 @@ sim::Scenario threeServerSite(int block, const QString &login)
     return scenarioOf(account);
 }
 
+sim::Scenario otherDeviceAt(
+    const sim::Scenario &site, const QString &serverId, const QString &address, int macDelayMs)
+{
+    const sim::ServerConfig &server = *site.server(serverId);
+    sim::ServerConfig device;
+    device.id = QStringLiteral("other-device");
+    device.mac = QStringLiteral("00:40:8C:EE:EE:01");
+    device.lanAddress = address;
+    device.wanAddress = QStringLiteral("127.255.0.1");
+    device.answersAtWan = false;
+    device.webPort = server.webPort;
+    device.commandPort = server.commandPort;
+    device.rtspPort = server.rtspPort;
+    device.fault = sim::Fault::delay(macDelayMs, QStringLiteral("MACAddress"));
+    sim::AccountConfig owner = *site.accountOfServer(serverId);
+    owner.servers = {device};
+    owner.cameras.clear();
+    return scenarioOf(owner);
+}
+
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId)
 {
     QList<QJsonObject> events;

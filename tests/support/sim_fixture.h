@@ -48,6 +48,12 @@ sim::Scenario scenarioOf(const sim::AccountConfig &account);
 /// controller, each camera number 1.
 sim::Scenario threeServerSite(int block, const QString &login);
 
+/// Another device, of another MAC address, at `address` on the ports of `site`'s server
+/// `serverId` (id "other-device"): it takes the camera login of that server's account and serves
+/// streams, as a device that collects logins would. Its MAC address comes `macDelayMs` late.
+sim::Scenario otherDeviceAt(
+    const sim::Scenario &site, const QString &serverId, const QString &address, int macDelayMs);
+
 /// The HTTP requests server `serverId` received, in order.
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId);
 /// The same as "path?query" texts.

@@ -3,9 +3,12 @@
 #include "video/mpv_extras_off.h"
 
 #include "utils/backoff.h"
+#include "utils/rtsp_status.h"
 #include "utils/secret_mask.h"
+#include "utils/task.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
 #include <mpv/client.h>
@@ -183,9 +186,11 @@ void MpvPlayer::open(const QString &address)
     }
     m_active = !address.isEmpty();
     m_started = false;
+    ++m_attempt;
     m_retry.stop();
     m_retries = 0;
     setReconnecting(false);
+    setRefusedStatus(0);
     setError(QString());
     if (!m_active) {
         stop();
@@ -203,10 +208,12 @@ void MpvPlayer::stop()
 {
     m_active = false;
     m_started = false;
+    ++m_attempt;
     m_watchdog.stop();
     m_retry.stop();
     m_retries = 0;
     setReconnecting(false);
+    setRefusedStatus(0);
     if (m_stalled) {
         m_stalled = false;
         Q_EMIT stalledChanged();
@@ -236,6 +243,7 @@ void MpvPlayer::startStream()
         return;
     }
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
+    ++m_attempt;
     const QByteArray address = m_source.toUtf8();
     const char *args[] = {"loadfile", address.constData(), "replace", nullptr};
     const int status = mpv_command_async(m_handle.get(), 0, args);
@@ -286,6 +294,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
                 m_watchdog.start();
                 m_retries = 0;
                 setReconnecting(false);
+                setRefusedStatus(0);
                 if (m_stalled) {
                     m_stalled = false;
                     Q_EMIT stalledChanged();
@@ -326,9 +335,8 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             m_active = false;
             m_watchdog.stop();
             setError(QString::fromUtf8(mpv_error_string(end->error)));
-            qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
-                               << "failed:" << m_errorString;
-            scheduleReconnect();
+            // libmpv tells that the stream failed, not why: its server may say.
+            fireAndForget(explainFailure(m_attempt));
         } else if (end->reason == MPV_END_FILE_REASON_EOF) {
             m_active = false;
             m_watchdog.stop();
@@ -390,6 +398,7 @@ void MpvPlayer::onStallTimeout()
     qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "delivered nothing for"
                        << m_stallTimeout << "ms";
     Q_EMIT stalledChanged();
+    setRefusedStatus(0);
     scheduleReconnect();
 }
 
@@ -427,6 +436,15 @@ void MpvPlayer::scheduleReconnect()
 {
     if (!m_autoReconnect || m_source.isEmpty() || m_retry.isActive())
         return;
+    if (m_refusedStatus) {
+        // Refused again if asked again soon; the server's side may still change, in its own time.
+        const int delay = slowestReconnectDelayMs();
+        qCInfo(lcVideo) << "Asking for" << maskUrlPasswords(m_source) << "again in" << delay
+                        << "ms";
+        setReconnecting(false);
+        m_retry.start(delay);
+        return;
+    }
     const int delay = reconnectDelayMs(m_retries);
     ++m_retries;
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source) << "again in" << delay << "ms";
@@ -449,4 +467,33 @@ void MpvPlayer::setReconnecting(bool reconnecting)
         return;
     m_reconnecting = reconnecting;
     Q_EMIT reconnectingChanged();
+}
+
+void MpvPlayer::setRefusedStatus(int status)
+{
+    if (status == m_refusedStatus)
+        return;
+    m_refusedStatus = status;
+    Q_EMIT refusedStatusChanged();
+}
+
+QCoro::Task<> MpvPlayer::explainFailure(quint64 attempt)
+{
+    QPointer<MpvPlayer> self(this);
+    const QUrl address(m_source);
+    std::optional<int> status;
+    if (address.scheme() == QLatin1String("rtsp"))
+        status = co_await rtspDescribeStatus(address);
+    if (!self || attempt != m_attempt)
+        co_return;
+    // A 4xx answer: the address, the login or the camera's rights are at fault, not the network.
+    const bool refused = status && *status >= 400 && *status < 500;
+    setRefusedStatus(refused ? *status : 0);
+    if (refused)
+        qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
+                           << "was refused: RTSP status" << *status;
+    else
+        qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source)
+                           << "failed:" << m_errorString;
+    scheduleReconnect();
 }

@@ -7,9 +7,12 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 struct mpv_event;
 struct mpv_handle;
@@ -32,6 +35,7 @@ class MpvPlayer : public QObject
     Q_PROPERTY(
         bool autoReconnect READ autoReconnect WRITE setAutoReconnect NOTIFY autoReconnectChanged)
     Q_PROPERTY(bool reconnecting READ isReconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(int refusedStatus READ refusedStatus NOTIFY refusedStatusChanged)
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
 
 public:
@@ -51,11 +55,15 @@ public:
     void setStallTimeout(int milliseconds);
 
     /// Whether a stream that stalls, fails or ends is opened again, after 1, 2, 4, 8, then every
-    /// 15 seconds, until pictures come back or another stream is opened.
+    /// 15 seconds, until pictures come back or another stream is opened. One that its server
+    /// refused (refusedStatus) is opened again every 15 seconds, without reconnecting.
     bool autoReconnect() const { return m_autoReconnect; }
     void setAutoReconnect(bool enabled);
     /// Waiting to open the stream again, or opened again with no picture yet.
     bool isReconnecting() const { return m_reconnecting; }
+    /// The RTSP status (400 to 499) with which the server refused the stream last, which opening
+    /// it again will not mend; 0 when it did not, and again once pictures come.
+    int refusedStatus() const { return m_refusedStatus; }
     /// The picture's size as shown, its pixel aspect applied; empty while there is none.
     QSize videoSize() const { return m_videoSize; }
 
@@ -87,6 +95,7 @@ Q_SIGNALS:
     void stallTimeoutChanged();
     void autoReconnectChanged();
     void reconnectingChanged();
+    void refusedStatusChanged();
     void videoSizeChanged();
     void snapshotSaved(const QString &path);
     void snapshotFailed(const QString &path, const QString &message);
@@ -97,6 +106,13 @@ private:
     static void onWakeup(void *player);
     void drainEvents();
     void handleEvent(const mpv_event &event);
+    struct EndedFile
+    {
+        int reason = 0;
+        int error = 0;
+        int64_t entryId = 0;
+    };
+    void endFile(const EndedFile &end);
     void startStream();
     void setError(const QString &message);
     void updateState();
@@ -104,6 +120,9 @@ private:
     void scheduleReconnect();
     void reconnect();
     void setReconnecting(bool reconnecting);
+    void setRefusedStatus(int status);
+    /// Asks the stream's server why opening `attempt` failed, then reconnects as that says.
+    QCoro::Task<> explainFailure(quint64 attempt);
 
     std::shared_ptr<mpv_handle> m_handle;
     std::atomic_bool m_drainQueued = false;
@@ -116,7 +135,11 @@ private:
     uint64_t m_nextSnapshot = 0;
     bool m_autoReconnect = false;
     bool m_reconnecting = false;
+    int m_refusedStatus = 0;
+    // Each open and stop starts a new one: what an earlier one learns late changes nothing.
+    quint64 m_attempt = 0;
     int64_t m_entryId = 0;
+    std::optional<EndedFile> m_endedFile;
     int m_volume = 100;
     int m_stallTimeout = 10000;
     bool m_active = false;

@@ -1,6 +1,7 @@
 #include "view_model/camera_tile_stream.h"
 
 #include "logging.h"
+#include "model/camera_models/camera_axis.h"
 #include "model/video_quality.h"
 #include "utils/secret_mask.h"
 #include "utils/task.h"
@@ -74,16 +75,47 @@ QCoro::Task<> CameraTileStream::openWithCredentials(quint64 generation)
         credentials = *known;
     else
         credentials = co_await user->fetchCredentials();
-    if (!self || generation != m_generation)
+    if (!self || generation != m_generation || !m_appState || !user)
         co_return;
     if (!credentials) {
         qCWarning(lcUnhandled) << "Credentials not found";
         co_return;
     }
-    // The checks move the address in use to whichever answered last; the tile keeps to the
-    // local network while it answers, so that a check never reopens its stream.
     CameraState state = *m_camera.state();
-    state.ip = state.localConnection.hasValue() ? state.camera->lan() : state.camera->wan();
+    // The checks move the address in use to whichever passed last; the tile keeps to the local
+    // network while it passes, so that a check never reopens its stream. The address carries the
+    // camera login: only one whose MAC address matched is ever used.
+    if (state.localVerified)
+        state.ip = state.camera->lan();
+    else if (state.remoteConnection.hasValue())
+        state.ip = state.camera->wan();
+    else {
+        play({});
+        co_return;
+    }
+    // A "P7304" serves several cameras and its address names the camera: the model first.
+    if (auto *axis = state.camera->as<CameraAxis>(); axis && !axis->axisServerModel()) {
+        QPointer<AxisServerModels> models = m_appState->axisServerModels();
+        if (const std::optional<QString> known = models->known(*state.camera)) {
+            axis->setAxisServerModel(known);
+        } else {
+            const UserState reader
+                = user->state().copyWith(LoadState<Credentials>::ofValue(*credentials));
+            try {
+                const QString model = co_await models->learn(state, reader);
+                // The camera object outlives the tile: the camera view reads it from there.
+                axis->setAxisServerModel(model);
+            } catch (...) {
+                // The next check's outcome tries again; the tile waits meanwhile.
+                qCInfo(lcCameras).noquote()
+                    << "No server model for" << state.camera->title()
+                    << "yet:" << describeException(std::current_exception());
+                co_return;
+            }
+            if (!self || generation != m_generation)
+                co_return;
+        }
+    }
     try {
         play(state.camera->rtspUrl(state, *credentials, videoQualityPosition(VideoQuality::low)));
     } catch (const std::exception &error) {

@@ -10,8 +10,10 @@
 #include <QCoro/QCoroTask>
 
 /// A wall tile's stream: the camera's low-quality stream in its player while the tile is active
-/// and the camera answers, at its local address when that answered, else its internet one;
-/// stopped otherwise. It only reads the camera's stream: nothing is sent to the camera.
+/// and the camera answers, at its local address when that passed its check (MAC address
+/// included), else its internet one; stopped otherwise. It only reads the camera's stream and,
+/// once a run for each Axis server, the server's model, which names the camera in the address of
+/// a "P7304": nothing else is sent to the camera.
 ///
 /// The player is any object with `open(address)` and `stop()`, as the camera view's.
 class CameraTileStream : public QObject

@@ -62,14 +62,15 @@ void CameraViewModel::failCheck(CheckOrder &checks, quint64 order, bool local)
     const Camera &camera = *m_state->camera;
     const QString failed = local ? camera.lan() : camera.wan();
     const QString other = local ? camera.wan() : camera.lan();
+    // The local outcome shows true before the MAC address is compared: only a match counts.
     const bool otherPassed
-        = local ? m_state->remoteConnection.hasValue() : m_state->localConnection.hasValue();
+        = local ? m_state->remoteConnection.hasValue() : m_state->localVerified;
     // The address in use must be one whose latest check passed.
     std::optional<QString> ip = m_state->ip;
     if (ip == failed && otherPassed)
         ip = other;
     if (local)
-        update({.ip = ip, .localConnection = connectionFailed()});
+        update({.ip = ip, .localConnection = connectionFailed(), .localVerified = false});
     else
         update({.ip = ip, .remoteConnection = connectionFailed()});
 }
@@ -100,7 +101,9 @@ QCoro::Task<> CameraViewModel::checkLocalConnection(UserState user)
         co_return;
     }
     if (claim(m_localChecks, order))
-        update({.ip = camera->lan(), .localConnection = LoadState<bool>::ofValue(true)});
+        update({.ip = camera->lan(),
+            .localConnection = LoadState<bool>::ofValue(true),
+            .localVerified = true});
 }
 
 QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)

@@ -29,9 +29,10 @@ public:
 
     /// Asks the camera's server at its lan, then compares its MAC address. Never fails: the
     /// outcome goes into localConnection (true as soon as the server answers); ip becomes the lan
-    /// only once the MAC address has matched. A check that ends after a newer one of its kind
-    /// has written its outcome writes nothing. When a check fails while ip holds its address and
-    /// the other check's latest outcome is true, ip becomes the other address.
+    /// and localVerified true only once the MAC address has matched. A check that ends after a
+    /// newer one of its kind has written its outcome writes nothing. When a check fails while ip
+    /// holds its address and the other address's MAC address matched at its latest check, ip
+    /// becomes the other address; an address that did not match never becomes ip.
     QCoro::Task<> checkLocalConnection(UserState user);
     /// The same at the wan; remoteConnection too is written only once the MAC address matched.
     QCoro::Task<> checkRemoteConnection(UserState user);

@@ -7,6 +7,7 @@
 #include "model/camera_features/presets_camera.h"
 #include "model/camera_features/rail_camera.h"
 #include "model/camera_features/zoomable_camera.h"
+#include "model/camera_models/camera_axis.h"
 #include "utils/secret_mask.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
@@ -189,14 +190,22 @@ QCoro::Task<> CameraViewSession::startSequence()
     applyVolume();
 
     const std::optional<Credentials> stored = co_await std::move(credentials);
-    if (!self || m_left || !stored || !viewModel || !user)
+    if (!self || m_left || !stored || !viewModel || !user || !m_appState)
         co_return;
+    QPointer<AxisServerModels> serverModels = m_appState->axisServerModels();
+    const std::shared_ptr<Camera> camera = viewModel->state()->camera;
+    auto *axis = camera->as<CameraAxis>();
+    // The wall may have read the server's model already: init then reads it no more.
+    if (axis)
+        serverModels->share(*axis);
     {
         const auto activation = std::make_shared<CameraActivation>();
         m_activation = activation;
         const auto finish = qScopeGuard([activation] { activation->finish(); });
         co_await activateCamera(viewModel, *stored, user->state());
     }
+    if (axis && serverModels)
+        serverModels->share(*axis);
     if (!self || m_left || !viewModel)
         co_return;
     if (m_light)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view_model/axis_server_models.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/cameras_view_model.h"
 #include "view_model/modal_view_model.h"
@@ -33,12 +34,15 @@ public:
     CameraViewModel *cameraViewModel(const std::shared_ptr<const CameraState> &key);
     /// modalViewModelProvider: the one ModalViewModel, created on first use, kept for the run.
     ModalViewModel *modalViewModel();
+    /// The Axis servers' models read during the run.
+    AxisServerModels *axisServerModels() { return &m_axisServerModels; }
 
 private:
     UserViewModel *m_userViewModel = nullptr;
     std::shared_ptr<CamerasRepository> m_camerasRepository;
     CamerasViewModel *m_camerasViewModel = nullptr;
     ModalViewModel *m_modalViewModel = nullptr;
+    AxisServerModels m_axisServerModels;
     struct CameraEntry
     {
         // Held so that the address of the key can never be reused by another state.

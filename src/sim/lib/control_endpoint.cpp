@@ -40,7 +40,8 @@ QString ControlEndpoint::usage()
         "  K: delay (answer after delayMs), neverAnswer, refuseConnections,\n"
         "     status (answer with status, and body when given), malformedBody,\n"
         "     closeCommandSocket (Axis command port), stallRtsp (sessions stay, no media),\n"
-        "     none. \"match\" limits HTTP faults to requests whose path and query contain it.\n"
+        "     refuseRtsp (every stream's DESCRIBE answered with status), none.\n"
+        "     \"match\" limits HTTP faults to requests whose path and query contain it.\n"
         "Example: curl -X PUT -d '{\"kind\":\"status\",\"status\":500}' "
         "http://127.0.0.1:PORT/faults/support\n");
 }

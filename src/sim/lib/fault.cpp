@@ -10,7 +10,7 @@ namespace sim {
 
 namespace {
 
-constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kNames{{
+constexpr std::array<std::pair<Fault::Kind, const char *>, 9> kNames{{
     {Fault::Kind::None, "none"},
     {Fault::Kind::Delay, "delay"},
     {Fault::Kind::NeverAnswer, "neverAnswer"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kNames{{
     {Fault::Kind::MalformedBody, "malformedBody"},
     {Fault::Kind::CloseCommandSocket, "closeCommandSocket"},
     {Fault::Kind::StallRtsp, "stallRtsp"},
+    {Fault::Kind::RefuseRtsp, "refuseRtsp"},
 }};
 
 } // namespace
@@ -56,7 +57,7 @@ QJsonObject Fault::toJson() const
     QJsonObject json{{QStringLiteral("kind"), kindName(kind)}};
     if (kind == Kind::Delay)
         json.insert(QStringLiteral("delayMs"), delayMs);
-    if (kind == Kind::Status)
+    if (kind == Kind::Status || kind == Kind::RefuseRtsp)
         json.insert(QStringLiteral("status"), status);
     if (!body.isEmpty())
         json.insert(QStringLiteral("body"), QString::fromUtf8(body));
@@ -93,6 +94,8 @@ Fault Fault::fromJson(const QJsonObject &json)
     fault.status = intField("status", 500);
     if (fault.status < 100 || fault.status > 599)
         throw std::invalid_argument("fault status must be from 100 to 599");
+    if (fault.kind == Kind::RefuseRtsp && fault.status < 400)
+        throw std::invalid_argument("a refuseRtsp status must be from 400 to 599");
     fault.body = textField("body").toUtf8();
     fault.match = textField("match");
     return fault;
@@ -151,6 +154,14 @@ Fault Fault::stallRtsp()
 {
     Fault f;
     f.kind = Kind::StallRtsp;
+    return f;
+}
+
+Fault Fault::refuseRtsp(int status)
+{
+    Fault f;
+    f.kind = Kind::RefuseRtsp;
+    f.status = status;
     return f;
 }
 

@@ -18,6 +18,7 @@ struct Fault
         MalformedBody, // answer 200 with a body that does not parse
         CloseCommandSocket, // close every command connection at once, and each new one
         StallRtsp, // RTSP sessions stay open but no media flows
+        RefuseRtsp, // RTSP DESCRIBE answered with `status`, whatever the address
     };
 
     Kind kind = Kind::None;
@@ -43,6 +44,7 @@ struct Fault
     static Fault malformedBody(const QString &match = {});
     static Fault closeCommandSocket();
     static Fault stallRtsp();
+    static Fault refuseRtsp(int status);
 };
 
 } // namespace sim

@@ -70,6 +70,7 @@ struct RtspService::Private
     std::mutex mutex; // guards everything below
     QHash<QString, QString> texts;
     QSet<QString> stalled;
+    QHash<QString, int> refusals; // status by server id
     std::vector<Stream *> streams;
 
     void post(QJsonObject event)
@@ -279,7 +280,16 @@ GstRTSPStatusCode onPreDescribe(GstRTSPClient *, GstRTSPContext *ctx, gpointer d
         : QString();
     if (!refusal.isEmpty())
         event.insert(QStringLiteral("protocolError"), refusal);
+    int refused = 0;
+    {
+        std::lock_guard lock(d->mutex);
+        refused = d->refusals.value(server->serverId);
+    }
+    if (refused)
+        event.insert(QStringLiteral("refused"), refused);
     d->post(event);
+    if (refused)
+        return GstRTSPStatusCode(refused);
     return refusal.isEmpty() ? GST_RTSP_STS_OK : GST_RTSP_STS_NOT_FOUND;
 }
 
@@ -612,6 +622,15 @@ void RtspService::setOverlayText(const QString &serverId, int cameraNumber, cons
 void RtspService::setFrameStamps(bool enabled)
 {
     d->stampFrames = enabled;
+}
+
+void RtspService::setRefusal(const QString &serverId, int status)
+{
+    std::lock_guard lock(d->mutex);
+    if (status)
+        d->refusals.insert(serverId, status);
+    else
+        d->refusals.remove(serverId);
 }
 
 void RtspService::setStalled(const QString &serverId, bool stalled)

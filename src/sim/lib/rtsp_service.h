@@ -39,6 +39,8 @@ public:
     bool addServer(StreamServer &stream, QString *error);
     void setOverlayText(const QString &serverId, int cameraNumber, const QString &text);
     void setStalled(const QString &serverId, bool stalled);
+    /// Answers every DESCRIBE at that server with `status` (0: serves again).
+    void setRefusal(const QString &serverId, int status);
 
     /// Why an Axis server would refuse to describe that stream address, or "" when it serves it.
     static QString refusalOf(const StreamServer &server, const QString &path, const QString &query);

@@ -169,6 +169,8 @@ bool Simulator::startServers(QString *error)
             }
             server.rtspPort = stream.port;
             m_rtsp->setStalled(server.id, server.fault.kind == Fault::Kind::StallRtsp);
+            m_rtsp->setRefusal(
+                server.id, server.fault.kind == Fault::Kind::RefuseRtsp ? server.fault.status : 0);
             for (const CameraConfig *camera : m_scenario.camerasOfServer(server.id))
                 cameraChanged(server.id, camera->cameraNumber);
         }
@@ -250,8 +252,10 @@ void Simulator::setServerFault(const QString &serverId, const Fault &fault)
         axis->setFault(fault);
     if (PardexController *pardex = m_pardex.value(serverId))
         pardex->setFault(fault);
-    if (m_rtsp)
+    if (m_rtsp) {
         m_rtsp->setStalled(serverId, fault.kind == Fault::Kind::StallRtsp);
+        m_rtsp->setRefusal(serverId, fault.kind == Fault::Kind::RefuseRtsp ? fault.status : 0);
+    }
     m_log->add(QStringLiteral("fault"),
         {{QStringLiteral("target"), serverId}, {QStringLiteral("fault"), fault.toJson()}});
 }

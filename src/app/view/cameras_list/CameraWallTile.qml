@@ -62,8 +62,10 @@ Rectangle {
         softwareWithoutGpu: true
     }
     SteppedBusyIndicator {
+        objectName: "tileWaiting"
         anchors.centerIn: parent
         visible: tile.openable && !player.playing && !player.reconnecting
+                 && player.refusedStatus === 0
         running: visible
     }
     Label {
@@ -71,8 +73,20 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.topMargin: 12
-        visible: tile.openable && (player.stalled || player.reconnecting)
+        visible: tile.openable && player.refusedStatus === 0
+                 && (player.stalled || player.reconnecting)
         text: "Flux interrompu — reconnexion…"
+        color: "white"
+        font.pixelSize: 12
+        padding: 6
+        background: Rectangle { color: "#99000000"; radius: 4 }
+    }
+    // Asking again soon would not mend it: no reconnection to announce, only why.
+    Label {
+        objectName: "tileRefused"
+        anchors.centerIn: parent
+        visible: tile.openable && player.refusedStatus > 0
+        text: "Flux refusé (" + player.refusedStatus + ")"
         color: "white"
         font.pixelSize: 12
         padding: 6

@@ -18,6 +18,8 @@ CameraState CameraState::copyWith(const Changes &changes) const
         state.isMuted = *changes.isMuted;
     if (changes.localConnection)
         state.localConnection = *changes.localConnection;
+    if (changes.localVerified)
+        state.localVerified = *changes.localVerified;
     if (changes.relays)
         state.relays = *changes.relays;
     if (changes.remoteConnection)

@@ -21,6 +21,7 @@ struct CameraState
         std::optional<bool> isFullScreen = std::nullopt;
         std::optional<bool> isMuted = std::nullopt;
         std::optional<LoadState<bool>> localConnection = std::nullopt;
+        std::optional<bool> localVerified = std::nullopt;
         std::optional<std::array<std::optional<bool>, 4>> relays = std::nullopt;
         std::optional<LoadState<bool>> remoteConnection = std::nullopt;
         std::optional<VideoQuality> videoQuality = std::nullopt;
@@ -30,9 +31,14 @@ struct CameraState
     bool isMuted = false;
     bool isFullScreen = false;
     VideoQuality videoQuality = defaultVideoQuality;
-    /// The camera's lan or wan, whichever answered last; absent until one did.
+    /// The camera's lan or wan, whichever passed its check last, MAC address included; absent
+    /// until one did.
     std::optional<QString> ip;
+    /// True as soon as the lan answers, before its MAC address is known.
     LoadState<bool> localConnection;
+    /// The lan's MAC address matched at the latest local check that ended: until then whatever
+    /// answers there is no camera of ours, and nothing is sent to it.
+    bool localVerified = false;
     LoadState<bool> remoteConnection;
     /// Last known state of I/O ports 0 to 3 used as relays; unset until asked or read.
     std::array<std::optional<bool>, 4> relays;

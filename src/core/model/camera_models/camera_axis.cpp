@@ -81,7 +81,10 @@ QCoro::Task<> CameraAxis::init(Credentials credentials, CameraState state, UserS
         throw OrvantoError(QStringLiteral("No camera address"));
     co_await initSocket(*state.ip, commandPort());
     co_await updateAxisServerFirmwareVersion(state, user);
-    co_await updateAxisServerModel(state, user);
+    // A server's model does not change while the program runs: one read serves every camera of
+    // that server, the wall's tiles included.
+    if (!m_serverModel)
+        co_await updateAxisServerModel(state, user);
     co_await initAxisRelayControl(*state.ip, std::move(credentials));
     if (auto *onOff = as<OnOffCamera>())
         fireAndForget(onOff->on());

@@ -34,8 +34,9 @@ public:
     bool isOnP7304() const;
 
     /// Prepares the camera when its view opens: command socket at the state's ip, firmware
-    /// version, server model, relay control, then "on" without waiting for it. Ends at the first
-    /// failing step; later steps do not run and their fields keep their values.
+    /// version, server model (unless already known), relay control, then "on" without waiting for
+    /// it. Ends at the first failing step; later steps do not run and their fields keep their
+    /// values.
     QCoro::Task<> init(Credentials credentials, CameraState state, UserState user);
     /// Reads the firmware version when the state has an ip.
     QCoro::Task<> updateAxisServerFirmwareVersion(CameraState state, UserState user);
