@@ -26,6 +26,6 @@ export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 mkdir -p "$BUILD/test-output"
 export ORVANTO_TEST_OUTPUT="$PWD/$BUILD/test-output"
-# Not the lint checks (nothing runs) nor the fuzz targets (built with both sanitizers already).
+# Not the lint checks (nothing runs); the fuzz targets' seeds run here with both sanitizers.
 LD_PRELOAD="$PWD/$BUILD/libkeep_libraries.so" bash scripts/with-test-session.sh ctest --test-dir "$BUILD" --output-on-failure --timeout 900 \
-    -LE "lint|fuzz" "$@"
+    -LE lint "$@"
