@@ -26,7 +26,7 @@ export LSAN_OPTIONS="suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$SUPP/ubsan.supp"
 mkdir -p "$BUILD/test-output"
 export ORVANTO_TEST_OUTPUT="$PWD/$BUILD/test-output"
-# Not the lint checks (nothing runs), the fuzz targets (built with both sanitizers already) nor the
-# packages (made from the ordinary build).
+# Not the lint checks (nothing runs) nor the packages (made from the ordinary build); the fuzz
+# targets' seeds run here with both sanitizers.
 LD_PRELOAD="$PWD/$BUILD/libkeep_libraries.so" bash scripts/with-test-session.sh ctest --test-dir "$BUILD" --output-on-failure --timeout 900 \
-    -LE "lint|fuzz|package" "$@"
+    -LE "lint|package" "$@"

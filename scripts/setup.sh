@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     # build
-    cmake ninja-build ccache g++ pkg-config git clang-format
+    cmake ninja-build ccache g++ lld pkg-config git clang-format
     # the fuzz targets: clang with libFuzzer and the sanitizers' runtimes
     clang libclang-rt-14-dev
     # Qt 6.4
