@@ -10,5 +10,5 @@ bash scripts/build.sh --target orvanto_packaged
 rm -f "$BUILD"/packages/*.deb
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$BUILD/packages"
 # Run as root, lintian says so and goes on.
-lintian --fail-on error --no-tag-display-limit "$BUILD"/packages/*.deb 2> >(grep -v 'running with root privileges' >&2)
+lintian --fail-on error --tag-display-limit 0 "$BUILD"/packages/*.deb 2> >(grep -v 'running with root privileges' >&2)
 ls -1 "$BUILD"/packages/*.deb
