@@ -224,6 +224,8 @@ private Q_SLOTS:
     void aTileNeverStreamsFromAnUnverifiedLan()
     {
         const QString title = internetOnlyCamera();
+        wall()->setShown(true);
+        QTRY_COMPARE_WITH_TIMEOUT(wall()->count(), 17, 30000);
         QQuickItem *tile = nullptr;
         for (int page = 0; page < wall()->pageCount() && !tile; ++page) {
             wall()->setPage(page);
