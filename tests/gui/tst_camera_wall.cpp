@@ -225,6 +225,7 @@ private Q_SLOTS:
     {
         const QString title = internetOnlyCamera();
         wall()->setShown(true);
+        wall()->setLayout(3);
         QTRY_COMPARE_WITH_TIMEOUT(wall()->count(), 17, 30000);
         QQuickItem *tile = nullptr;
         for (int page = 0; page < wall()->pageCount() && !tile; ++page) {
