@@ -224,6 +224,9 @@ private Q_SLOTS:
     void aTileNeverStreamsFromAnUnverifiedLan()
     {
         const QString title = internetOnlyCamera();
+        wall()->setShown(true);
+        wall()->setLayout(3);
+        QTRY_COMPARE_WITH_TIMEOUT(wall()->count(), 17, 30000);
         QQuickItem *tile = nullptr;
         for (int page = 0; page < wall()->pageCount() && !tile; ++page) {
             wall()->setPage(page);

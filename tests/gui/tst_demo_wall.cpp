@@ -100,6 +100,8 @@ private Q_SLOTS:
         QVERIFY(m_sim->events(QStringLiteral("frame")).isEmpty());
         QVERIFY(m_sim->events(QStringLiteral("tcp")).isEmpty());
 
+        // Away from the buttons, whose tips would cover a tile.
+        QTest::mouseMove(m_app.window, {m_app.window->width() / 2, m_app.window->height() - 20});
         QTest::qWait(1000);
         m_app.screenshot(QStringLiteral("camera-wall-demo.png"));
     }
