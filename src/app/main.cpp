@@ -26,9 +26,39 @@
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
+namespace {
+
+void declareOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n") + Settings::helpText());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    Settings::addOptions(parser);
+}
+
+/// Prints the help or the version and ends the process when that is what the command line asks:
+/// without a display the GUI could not even start to answer.
+void answerHelpOrVersion(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    declareOptions(parser);
+    if (!asksForHelpOrVersion(parser, arguments))
+        return;
+    QCoreApplication app(argc, argv);
+    setUpApplication();
+    parser.process(app);
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     limitHeapArenas();
+    answerHelpOrVersion(argc, argv);
     // The web engine, opened with the first web page, shares the window's OpenGL contexts.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
@@ -41,11 +71,7 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n") + Settings::helpText());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    Settings::addOptions(parser);
+    declareOptions(parser);
     parser.process(app);
     try {
         useSettings(Settings::resolve(parser));

@@ -15,12 +15,14 @@ QQuickWebEngineProfile *asProfile(QObject *profile)
 class ChromiumWebEngine final : public WebEngine
 {
 public:
-    QObject *createProfile(const QString &storageName, const QString &dataPath) override
+    QObject *createProfile(const QString &dataPath) override
     {
         auto *profile = new QQuickWebEngineProfile();
-        profile->setStorageName(storageName);
+        // Cookies (the login cookie among them), cache and the pages' storage stay in memory:
+        // nothing of them outlives the run, even one that crashes.
+        profile->setOffTheRecord(true);
+        // What Chromium writes all the same (empty history databases) goes to the private folder.
         profile->setPersistentStoragePath(dataPath);
-        profile->setCachePath(dataPath + QStringLiteral("/cache"));
         return profile;
     }
 

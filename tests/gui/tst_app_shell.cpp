@@ -120,6 +120,33 @@ private Q_SLOTS:
         m_router.close();
     }
 
+    void helpAndVersionNeedNoDisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("--help") << QStringLiteral("--help") << QStringLiteral("--support-site");
+        QTest::newRow("--version")
+            << QStringLiteral("--version") << QStringLiteral("orvanto-plus " ORVANTO_VERSION);
+    }
+
+    void helpAndVersionNeedNoDisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, expected);
+        QProcess client;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+        client.setProcessEnvironment(environment);
+        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"), {option});
+        QVERIFY(client.waitForFinished(20000));
+        const QByteArray err = client.readAllStandardError();
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(client.exitCode() == 0, err.constData());
+        const QString out = QString::fromUtf8(client.readAllStandardOutput());
+        QVERIFY2(out.contains(expected), qPrintable(out));
+    }
+
     // Chromium is opened with the first web page: the client's first screen, and the web
     // environment's folder made after it, come without its library or processes.
     void clientShowsItsFirstScreenWithoutTheWebEngine()

@@ -394,6 +394,31 @@ private Q_SLOTS:
         QCOMPARE(picture.size(), QSize(352, 288));
         m_app.screenshot(QStringLiteral("camera-view-snapshot.png"));
 
+        // Held down, the keys repeat for over a second: one picture all the same.
+        const qsizetype once = saved().size();
+        const auto ctrlS = [this](bool press, bool repeat) {
+            QTest::simulateEvent(
+                m_app.window, press, Qt::Key_S, Qt::ControlModifier, QString(), repeat);
+        };
+        QTest::simulateEvent(m_app.window, true, Qt::Key_Control, Qt::NoModifier, QString(), false);
+        ctrlS(true, false);
+        for (int i = 0; i < 12; ++i) {
+            QTest::qWait(100);
+            ctrlS(true, true);
+        }
+        ctrlS(false, false);
+        QTest::simulateEvent(
+            m_app.window, false, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(saved().size(), once + 1, 10000);
+        QTest::qWait(1000);
+        QCOMPARE(saved().size(), once + 1);
+        // Three presses within a second: three pictures, each in a file of its own.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(m_app.window, Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(saved().size(), once + 4, 10000);
+        for (const QString &name : saved())
+            QTRY_VERIFY2(picture.load(pictures.filePath(name)), qPrintable(name));
+
         // F1 shows the keys, built only then.
         auto *keysHelp = m_app.window->findChild<QObject *>(QStringLiteral("keysHelp"));
         QVERIFY(keysHelp);

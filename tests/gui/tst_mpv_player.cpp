@@ -1,9 +1,12 @@
 #include "fault.h"
+#include "model/camera/camera_state.h"
 #include "simulator.h"
 #include "support/gui_test_main.h"
 #include "support/sim_fixture.h"
 #include "support/video_test_window.h"
 #include "video/mpv_player.h"
+
+#include "simulator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -196,6 +199,55 @@ private Q_SLOTS:
         }
         QVERIFY(threads.contains(QStringLiteral("mpv/mpv core")));
         QCOMPARE(threads.filter(QStringLiteral("lua")), QStringList());
+    }
+
+    void playsACamerasStreamUnderEitherChallenge_data()
+    {
+        QTest::addColumn<bool>("basic");
+        QTest::newRow("Digest, the servers' default") << false;
+        QTest::newRow("Basic, chosen by the site") << true;
+    }
+
+    void playsACamerasStreamUnderEitherChallenge()
+    {
+        QFETCH(bool, basic);
+        // Characters that mean something in an address, which the answer needs decoded. (No
+        // colon in the login: Basic cannot carry one, and FFmpeg's Digest splits at the first.)
+        const Credentials login{QStringLiteral("vi@ew/er"), QStringLiteral("p@ss:w/rd%")};
+        sim::AccountConfig account
+            = simfixture::threeServerAccount(75, QStringLiteral("challenge"));
+        account.cameraLogin = login.login;
+        account.cameraPassword = login.password;
+        account.servers[1].rtspAuth
+            = basic ? sim::ServerConfig::RtspAuth::Basic : sim::ServerConfig::RtspAuth::Digest;
+        sim::CameraConfig quay;
+        quay.title = QStringLiteral("Quai");
+        quay.type = QStringLiteral("TARSEL");
+        quay.serverId = account.servers[1].id;
+        account.cameras = {quay};
+        sim::Simulator simulator(simfixture::scenarioOf(account));
+        QString error;
+        QVERIFY2(simulator.start(&error), qPrintable(error));
+        const auto camera = simfixture::cameraOnServer(
+            simulator.scenario(), quay.type, quay.serverId, quay.cameraNumber);
+        const auto state = CameraState::fromCamera(camera).copyWith({.ip = camera->lan()});
+
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        video.player()->open(camera->rtspUrl(state, login, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 20000);
+        QJsonObject answered;
+        for (const QJsonObject &event : simulator.events(QStringLiteral("rtsp"))) {
+            const QJsonObject authorization
+                = event.value(QStringLiteral("authorization")).toObject();
+            if (event.value(QStringLiteral("event")).toString() == QLatin1String("describe")
+                && authorization.value(QStringLiteral("valid")).toBool())
+                answered = authorization;
+        }
+        QCOMPARE(answered.value(QStringLiteral("scheme")).toString(),
+            basic ? QStringLiteral("Basic") : QStringLiteral("Digest"));
+        QCOMPARE(answered.value(QStringLiteral("login")).toString(), login.login);
+        video.player()->stop();
     }
 
     void failureToOpenIsReported()

@@ -1,12 +1,17 @@
 #include "data/store/key_value_store.h"
 #include "model/camera/helpdesk_credentials.h"
-#include "web/web_cookies.h"
-#include "web/webview_environment.h"
+#include "settings/settings.h"
 #include "support/gui_test_main.h"
 #include "support/run_task.h"
+#include "web/web_cookies.h"
+#include "web/web_engine.h"
+#include "web/webview_environment.h"
 
+#include <QDirIterator>
 #include <QHttpServer>
+#include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QTemporaryDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -39,27 +44,14 @@ class TestWebview : public QObject
     Q_OBJECT
 
 private:
+    // The test's own temporary directory, where the environment's folder goes.
+    QTemporaryDir m_temporary;
     QQmlEngine m_engine;
     QHttpServer m_server;
     quint16 m_port = 0;
+    QByteArray m_sessionCookie;
 
-private Q_SLOTS:
-    void initTestCase()
-    {
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_server.route(QStringLiteral("/page"), [] {
-            return QHttpServerResponse(QByteArrayLiteral("text/html"),
-                QByteArrayLiteral("<!doctype html><html><head><title>Local test page</title></head>"
-                                  "<body style='margin:0;background:#f57c00'>"
-                                  "<h1 id='greeting'>Hello from loopback</h1></body></html>"));
-        });
-        m_port = m_server.listen(QHostAddress::LocalHost);
-        QVERIFY(m_port != 0);
-        WebviewEnvironment::initWebview();
-        QVERIFY(WebviewEnvironment::environment());
-    }
-
-    void localPageLoadsInTheSharedEnvironment()
+    std::unique_ptr<QQuickWindow> viewWindow()
     {
         QQmlComponent component(&m_engine);
         component.setData(R"(
@@ -80,7 +72,41 @@ private Q_SLOTS:
             })",
             QUrl(QStringLiteral("qrc:/webview_test_window.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
+        if (!window)
+            qWarning().noquote() << component.errorString();
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_temporary.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_temporary.path()));
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // The page shows what its script reads of the cookie; the server keeps what it was sent.
+        m_server.route(QStringLiteral("/session"), [this](const QHttpServerRequest &request) {
+            m_sessionCookie = request.value("Cookie");
+            return QHttpServerResponse(QByteArrayLiteral("text/html"),
+                QByteArrayLiteral("<!doctype html><html><head><title>-</title></head><body>"
+                                  "<script>document.title = document.cookie</script>"
+                                  "</body></html>"));
+        });
+        m_server.route(QStringLiteral("/page"), [] {
+            return QHttpServerResponse(QByteArrayLiteral("text/html"),
+                QByteArrayLiteral("<!doctype html><html><head><title>Local test page</title></head>"
+                                  "<body style='margin:0;background:#f57c00'>"
+                                  "<h1 id='greeting'>Hello from loopback</h1></body></html>"));
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost);
+        QVERIFY(m_port != 0);
+        WebviewEnvironment::initWebview();
+        QVERIFY(WebviewEnvironment::environment());
+    }
+
+    void localPageLoadsInTheSharedEnvironment()
+    {
+        std::unique_ptr<QQuickWindow> window = viewWindow();
+        QVERIFY(window);
         auto *view = window->property("view").value<QObject *>();
         view->setProperty("profile", QVariant::fromValue(WebviewEnvironment::environment()));
         view->setProperty("url", QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(m_port)));
@@ -175,6 +201,57 @@ private Q_SLOTS:
         runTask(store.removeAll());
         QCOMPARE(s_setCookiesLog, QStringList{line});
         QCOMPARE(failed, fails);
+    }
+
+    void theLoginCookieStaysInMemory()
+    {
+        const QString name = QStringLiteral("orvanto_probe_5c1e");
+        const QString value = QStringLiteral("v-7f3a9d0b==");
+        Settings settings = Settings::current();
+        settings.supportSite = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+        Settings::setCurrent(settings);
+        runTask(KeyValueStore::instance().write(QStringLiteral("helpdeskCredentials"),
+            HelpdeskCredentials{
+                name + QLatin1Char('=') + value, QStringLiteral("7"), QStringLiteral("probe")}
+                .toString()));
+
+        // A profile made as the shared environment is, signed in as the client signs pages in.
+        QTemporaryDir data(m_temporary.filePath(QStringLiteral("profile-XXXXXX")));
+        QObject *profile = WebEngine::load()->createProfile(data.path());
+        std::unique_ptr<QQuickWindow> window = viewWindow();
+        QVERIFY(window);
+        auto *view = window->property("view").value<QObject *>();
+        view->setProperty("profile", QVariant::fromValue(profile));
+        WebCookies().openSignedIn(
+            view, profile, QUrl(QStringLiteral("http://127.0.0.1:%1/session").arg(m_port)));
+        // The request carries it, and the page's script reads it, value and all.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            view->property("title").toString(), name + QLatin1Char('=') + value, 20000);
+        QCOMPARE(QString::fromLatin1(m_sessionCookie), name + QLatin1Char('=') + value);
+
+        // Whatever a profile keeps on disk is written by the time it goes.
+        window.reset();
+        QTest::qWait(500);
+        delete profile;
+        QTest::qWait(3000);
+        QStringList places = {m_temporary.path(), qEnvironmentVariable("HOME"),
+            qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_DATA_HOME"),
+            qEnvironmentVariable("XDG_CACHE_HOME"), qEnvironmentVariable("XDG_RUNTIME_DIR")};
+        places.removeAll(QString());
+        QStringList holding;
+        for (const QString &place : std::as_const(places)) {
+            QDirIterator it(
+                place, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                QFile file(it.next());
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray content = file.readAll();
+                if (content.contains(name.toLatin1()) || content.contains(value.toLatin1()))
+                    holding << file.fileName();
+            }
+        }
+        QVERIFY2(holding.isEmpty(), qPrintable(holding.join(QLatin1Char('\n'))));
     }
 };
 

@@ -125,6 +125,25 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 0);
     }
 
+    void aSignInShowsNothingOfTheListBefore()
+    {
+        CamerasViewModel *cameras = m_state.camerasViewModel();
+        runTask(cameras->fetchCameras());
+        QCOMPARE(cameras->count(), m_account.cameras.size());
+        // A fetch of the previous sign-in is still under way when the new one completes.
+        m_sim->setSupportSiteFault(sim::Fault::delay(1500, QStringLiteral("get-cameras-config")));
+        bool previousFetchDone = false;
+        fireAndForget([](CamerasViewModel *list, bool *done) -> QCoro::Task<> {
+            co_await list->fetchCameras();
+            *done = true;
+        }(cameras, &previousFetchDone));
+        runTask(m_state.userViewModel()->login(m_account.login, m_account.password));
+        QVERIFY(cameras->loading());
+        QTRY_VERIFY_WITH_TIMEOUT(previousFetchDone, 10000);
+        QVERIFY(cameras->loading());
+        QCOMPARE(cameras->count(), 0);
+    }
+
     void cardsFollowTheStatusTable()
     {
         CamerasListModel model;

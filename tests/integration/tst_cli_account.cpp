@@ -285,6 +285,39 @@ private Q_SLOTS:
         QVERIFY(m_sim->events(QStringLiteral("http")).isEmpty());
     }
 
+    void aSignInOverAnotherStartsFromItsOwnData()
+    {
+        QCOMPARE(m_cli.run({QStringLiteral("logout")}).exitCode, 0);
+        QCOMPARE(
+            m_cli.run({QStringLiteral("login"), QStringLiteral("demo")}, "demo-orvanto\n").exitCode,
+            0);
+        QCOMPARE(m_cli.run({QStringLiteral("cameras")}).exitCode, 0);
+        QVERIFY(m_cli.storedEntry(QStringLiteral("cameras")));
+        const QString muted = QStringLiteral("Parking Nord:isMuted");
+        KeyValueStore store(m_cli.storePath(), SecretStore(QStringLiteral("orvanto-plus")));
+        runTask(store.write(muted, QStringLiteral("false")));
+
+        // Another account on another site, whose first list does not come.
+        QString error;
+        const std::unique_ptr<sim::Simulator> other
+            = simfixture::start(simfixture::threeServerSite(57, QStringLiteral("autre")), &error);
+        QVERIFY2(other, qPrintable(error));
+        other->setSupportSiteFault(
+            sim::Fault::withStatus(500, {}, QStringLiteral("get-cameras-config")));
+        const auto restoreSite
+            = qScopeGuard([&] { m_cli.setSupportSite(m_sim->supportSiteUrl()); });
+        m_cli.setSupportSite(other->supportSiteUrl());
+        const CliResult login
+            = m_cli.run({QStringLiteral("login"), QStringLiteral("autre")}, "autre-password\n");
+        QVERIFY2(login.exitCode == 0, qPrintable(describe(login)));
+        QCOMPARE(m_cli.storedEntry(QStringLiteral("cameras")), std::nullopt);
+        const CliResult cameras = m_cli.run({QStringLiteral("cameras")});
+        QVERIFY2(cameras.exitCode == 0, qPrintable(describe(cameras)));
+        QCOMPARE(cameras.out, QString());
+        // A camera's own preference is the machine's, not the account's.
+        QCOMPARE(m_cli.storedEntry(muted), QStringLiteral("false"));
+    }
+
     void anotherProcessesChangesSurviveOurWrites_data()
     {
         QTest::addColumn<QString>("command");

@@ -14,8 +14,10 @@
 
 namespace {
 
-// Characters that mean something in an address, in both login and password.
-const QString kLogin = QStringLiteral("vi:ew@er");
+// Characters that mean something in an address, in both login and password. No colon in the
+// login: an answer to Basic cannot carry one, and FFmpeg's answer to Digest (the servers' default)
+// takes the login to end at the first.
+const QString kLogin = QStringLiteral("vi@ew/er");
 const QString kPassword = QStringLiteral("p@ss:w/rd%");
 const QString kPardexPassword = QStringLiteral("kt:20/48@");
 

@@ -34,7 +34,9 @@ void TestSimRtsp::initTestCase()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty())
         QSKIP("mpv is not installed (scripts/setup.sh installs it)");
-    m_sim = std::make_unique<Simulator>(demoScenario());
+    Scenario scenario = demoScenario();
+    scenario.server(QStringLiteral("pellam"))->rtspAuth = ServerConfig::RtspAuth::Basic;
+    m_sim = std::make_unique<Simulator>(scenario);
     QString error;
     QVERIFY2(m_sim->start(&error), qPrintable(error));
 }
@@ -46,6 +48,7 @@ void TestSimRtsp::mpvPlays_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("pathAndQuery");
     QTest::addColumn<QString>("title"); // of the camera whose picture is served; "" when refused
+    QTest::addColumn<QString>("scheme"); // of the answer to the server's challenge
 
     QTest::newRow("Axis, P7304 camera 2, camera login")
         << "p7304"
@@ -53,18 +56,35 @@ void TestSimRtsp::mpvPlays_data()
         << "cam-2468"
         << "/axis-media/"
            "media.amp?videocodec=h264&resolution=4CIF&compression=30&fps=25&audio=1&camera=2"
-        << "Atelier B";
+        << "Atelier B"
+        << "Digest";
     QTest::newRow("Axis, wrong password")
         << "korvel"
         << "operateur"
         << "cam-2469"
         << "/axis-media/media.amp?videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1"
-        << "";
+        << ""
+        << "Digest";
     QTest::newRow("Pardex, controller login") << "pardex"
                                               << "admin"
                                               << "kt20481937"
                                               << "/ch1-s2"
-                                              << "Serre";
+                                              << "Serre"
+                                              << "Digest";
+    QTest::newRow("Axis, Basic chosen by the scenario")
+        << "pellam"
+        << "operateur"
+        << "cam-2468"
+        << "/axis-media/media.amp?videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1"
+        << "Entrée principale"
+        << "Basic";
+    QTest::newRow("Axis, Basic, wrong password")
+        << "pellam"
+        << "operateur"
+        << "cam-2469"
+        << "/axis-media/media.amp?videocodec=h264&resolution=CIF&compression=50&fps=12&audio=1"
+        << ""
+        << "Basic";
 }
 
 void TestSimRtsp::mpvPlays()
@@ -74,6 +94,7 @@ void TestSimRtsp::mpvPlays()
     QFETCH(QString, password);
     QFETCH(QString, pathAndQuery);
     QFETCH(QString, title);
+    QFETCH(QString, scheme);
     const ServerConfig *s = m_sim->scenario().server(server);
     QUrl url;
     url.setScheme(QStringLiteral("rtsp"));
@@ -110,6 +131,7 @@ void TestSimRtsp::mpvPlays()
     const QJsonObject authorization
         = describes.last().value(QStringLiteral("authorization")).toObject();
     QCOMPARE(authorization.value(QStringLiteral("login")).toString(), login);
+    QCOMPARE(authorization.value(QStringLiteral("scheme")).toString(), scheme);
 
     if (title.isEmpty()) {
         QVERIFY(mpv.exitCode() != 0);

@@ -35,7 +35,13 @@ private:
 
 void TestSimStrictness::initTestCase()
 {
-    m_sim = std::make_unique<Simulator>(demoScenario());
+    // The streams' refusals come after the login, which the requests here give up front.
+    Scenario scenario = demoScenario();
+    for (AccountConfig &account : scenario.accounts) {
+        for (ServerConfig &server : account.servers)
+            server.rtspAuth = ServerConfig::RtspAuth::Basic;
+    }
+    m_sim = std::make_unique<Simulator>(scenario);
     QString error;
     QVERIFY2(m_sim->start(&error), qPrintable(error));
 }

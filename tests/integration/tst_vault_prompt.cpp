@@ -131,6 +131,37 @@ private Q_SLOTS:
         }
     }
 
+    void signInToldFailedLeavesNothingWhenTheVaultTakesItLate()
+    {
+        // The user unlocks the keyring after the sign-in gave up waiting for them: the vault then
+        // carries out the abandoned write of the camera login.
+        KeyValueStore store(
+            m_dir.filePath(QStringLiteral("store.json")), SecretStore(kService, 1s, 1s));
+        runTask(store.removeAll());
+        QVERIFY(keyring::lock());
+        // Answered well after the sign-in gave up: it waits 1 s for the write, 1 s for its read
+        // back and 1 s for the removal that puts it back.
+        std::shared_ptr<void> answering = answerPrompt(6s, false);
+        SignRepository repository(m_sim->supportSiteUrl(), store);
+        std::optional<QString> failure;
+        try {
+            runTask(repository.login(QStringLiteral("demo"), QStringLiteral("demo-orvanto")), 60s);
+        } catch (const OrvantoError &e) {
+            failure = e.message();
+        }
+        QVERIFY(failure);
+        QVERIFY2(
+            failure->contains(QStringLiteral("did not answer within 1 s")), qPrintable(*failure));
+        // Once the prompt is answered, a read queued behind every job still in the vault tells
+        // what it holds in the end.
+        QTRY_VERIFY_WITH_TIMEOUT(keyring::promptShown(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!keyring::promptShown(), 30000);
+        answering.reset();
+        const SecretStore vault(kService);
+        QCOMPARE(runTask(vault.read(QStringLiteral("credentials")), 30s), std::nullopt);
+        QCOMPARE(runTask(vault.read(QStringLiteral("helpdeskCredentials")), 30s), std::nullopt);
+    }
+
     void writeThatTimedOutIsReadBack_data()
     {
         QTest::addColumn<int>("hangMs");

@@ -408,6 +408,10 @@ void MpvPlayer::saveSnapshot(const QString &path)
         Q_EMIT snapshotFailed(path, QStringLiteral("no picture"));
         return;
     }
+    if (path.isEmpty()) {
+        Q_EMIT snapshotFailed(path, QStringLiteral("no file could be made for it"));
+        return;
+    }
     // Request ids of their own, apart from the zero every other request uses.
     const uint64_t id = kSnapshotIds + ++m_nextSnapshot;
     m_snapshots.emplace(id, path);

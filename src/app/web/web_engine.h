@@ -14,8 +14,9 @@ class WebEngine
 public:
     virtual ~WebEngine() = default;
 
-    /// A profile that keeps its storage and cache under `dataPath`.
-    virtual QObject *createProfile(const QString &storageName, const QString &dataPath) = 0;
+    /// An off-the-record profile: cookies, cache and storage in memory only. Whatever the engine
+    /// writes to disk all the same goes under `dataPath`.
+    virtual QObject *createProfile(const QString &dataPath) = 0;
     virtual QObject *defaultProfile() = 0;
     virtual void setCookie(QObject *profile, const QNetworkCookie &cookie, const QUrl &origin) = 0;
     virtual void deleteAllCookies(QObject *profile) = 0;

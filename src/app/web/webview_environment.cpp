@@ -18,8 +18,9 @@ QString s_dataPath;
 // Whether a web view was handed the platform's default profile (before initWebview ran).
 bool s_defaultUsed = false;
 
-// The profile's files hold the login cookie: a fresh folder that only this user can open,
-// never a fixed name in the shared temporary directory that another user could create first.
+// The profile keeps the login cookie in memory; what its engine writes all the same goes to a
+// fresh folder that only this user can open, never a fixed name in the shared temporary directory
+// that another user could create first.
 QTemporaryDir &dataFolder()
 {
     static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/orvanto-plus-webview-XXXXXX"));
@@ -58,7 +59,7 @@ QObject *WebviewEnvironment::environment()
 {
     if (!s_environment && !s_dataPath.isEmpty()) {
         if (WebEngine *engine = WebEngine::load())
-            s_environment = engine->createProfile(QStringLiteral("orvanto-plus"), s_dataPath);
+            s_environment = engine->createProfile(s_dataPath);
     }
     return s_environment;
 }

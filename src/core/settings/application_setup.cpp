@@ -2,8 +2,11 @@
 
 #include "settings/settings.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QLocale>
+
+#include <algorithm>
 
 void setUpApplication()
 {
@@ -17,4 +20,16 @@ void useSettings(const Settings &settings)
 {
     settings.applyTls();
     Settings::setCurrent(settings);
+}
+
+bool asksForHelpOrVersion(QCommandLineParser &parser, const QStringList &arguments)
+{
+    if (!parser.parse(arguments))
+        return false;
+    static const QStringList informative
+        = {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?"),
+            QStringLiteral("help-all"), QStringLiteral("v"), QStringLiteral("version")};
+    const QStringList found = parser.optionNames();
+    return std::any_of(found.cbegin(), found.cend(),
+        [](const QString &name) { return informative.contains(name); });
 }

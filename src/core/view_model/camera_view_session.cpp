@@ -9,6 +9,7 @@
 #include "model/camera_features/zoomable_camera.h"
 #include "model/camera_models/camera_axis.h"
 #include "utils/secret_mask.h"
+#include "utils/snapshot_file.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/camera_view_sequence.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -267,27 +269,21 @@ void CameraViewSession::setQuality(int position)
     fireAndForget(m_viewModel->setVideoQuality(VideoQuality(position)));
 }
 
-QString CameraViewSession::snapshotPath() const
+QString CameraViewSession::reserveSnapshotFile() const
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     QDir().mkpath(pictures);
-    // The title comes from the site: it must stay one plain file name.
-    QString name;
-    for (const QChar c : title()) {
-        const bool unsafe
-            = c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c);
-        name += unsafe ? QLatin1Char('_') : c;
-    }
-    name = name.trimmed();
-    while (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    if (name.isEmpty())
-        name = QStringLiteral("camera");
-    const QString stamp
-        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    const QString base = QDir(pictures).filePath(name.left(100) + QLatin1Char(' ') + stamp);
-    QString path = base + QStringLiteral(".png");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = base + QStringLiteral(" (%1).png").arg(n);
+    QString error;
+    const QString path
+        = ::reserveSnapshotFile(pictures, title(), QDateTime::currentDateTime(), &error);
+    if (path.isEmpty())
+        qCWarning(lcCameras).noquote() << "No file for a snapshot in" << pictures << ":" << error;
     return path;
+}
+
+void CameraViewSession::releaseSnapshotFile(const QString &path) const
+{
+    // Only the empty file reserved for a picture that never came.
+    if (!path.isEmpty() && QFileInfo(path).size() == 0)
+        QFile::remove(path);
 }

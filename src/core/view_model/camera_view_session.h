@@ -86,9 +86,12 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void setQuality(int position);
-    /// Where a snapshot taken now goes: the user's Pictures folder (made when missing), named
-    /// after the camera and the time, never over an existing file.
-    Q_INVOKABLE QString snapshotPath() const;
+    /// A new empty file for a snapshot taken now, for the player to fill: in the user's Pictures
+    /// folder (made when missing), named after the camera and the time (snapshot_file.h). Made
+    /// at once, so that two pictures of one second never share a file. Empty when none could be.
+    Q_INVOKABLE QString reserveSnapshotFile() const;
+    /// Removes the file reserved for a snapshot that failed, while it is still empty.
+    Q_INVOKABLE void releaseSnapshotFile(const QString &path) const;
 
 Q_SIGNALS:
     void cameraChanged();

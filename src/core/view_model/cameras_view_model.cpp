@@ -25,13 +25,21 @@ QCoro::Task<> CamerasViewModel::fetchCameras()
 {
     // Keeps the repository alive across the wait even if the provider's entry were replaced.
     const std::shared_ptr<CamerasRepository> repository = m_repository;
+    const quint64 account = m_account;
     LoadState<CameraList> outcome;
     try {
         outcome = LoadState<CameraList>::ofValue(co_await repository->fetchCameras());
     } catch (...) {
         outcome = LoadState<CameraList>::ofError(std::current_exception());
     }
-    setState(std::move(outcome));
+    if (account == m_account)
+        setState(std::move(outcome));
+}
+
+void CamerasViewModel::forget()
+{
+    ++m_account;
+    setState({});
 }
 
 void CamerasViewModel::refresh()

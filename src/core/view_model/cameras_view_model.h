@@ -35,6 +35,9 @@ public:
     QCoro::Task<> fetchCameras();
     /// fetchCameras for QML: starts it and returns at once.
     Q_INVOKABLE void refresh();
+    /// Back to loading, for a new sign-in: nothing of the previous account's list shows, and the
+    /// fetches started before do not set the state when they complete.
+    void forget();
 
 Q_SIGNALS:
     void stateChanged();
@@ -44,4 +47,6 @@ private:
 
     std::shared_ptr<CamerasRepository> m_repository;
     LoadState<CameraList> m_state;
+    // Counts forget(): a fetch sets the state only if none came since it started.
+    quint64 m_account = 0;
 };

@@ -9,8 +9,14 @@ StateContainer::StateContainer(QObject *parent)
 
 UserViewModel *StateContainer::userViewModel()
 {
-    if (!m_userViewModel)
+    if (!m_userViewModel) {
         m_userViewModel = new UserViewModel(this);
+        // A sign-in starts from the new account's data only.
+        connect(m_userViewModel, &UserViewModel::signedIn, this, [this] {
+            if (m_camerasViewModel)
+                m_camerasViewModel->forget();
+        });
+    }
     return m_userViewModel;
 }
 

@@ -52,6 +52,7 @@ QCoro::Task<> UserViewModel::login(QString login, QString password)
 {
     m_prefetch.reset();
     co_await SignRepository().login(std::move(login), std::move(password));
+    Q_EMIT signedIn();
     co_await fetchCredentials();
     co_await fetchHelpdeskCredentials();
 }

@@ -52,6 +52,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    /// A sign-in has just been stored: what was shown of the previous account must go.
+    void signedIn();
 
 private:
     void setState(UserState state);

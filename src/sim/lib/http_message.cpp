@@ -1,6 +1,8 @@
 #include "http_message.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QMap>
 #include <QUrl>
 
 namespace sim {
@@ -209,6 +211,72 @@ QJsonObject checkBasicAuthorization(
     const QString user = QString::fromUtf8(decoded.decoded.left(colon));
     json.insert(QStringLiteral("login"), user);
     *valid = user == login && QString::fromUtf8(decoded.decoded.mid(colon + 1)) == password;
+    json.insert(QStringLiteral("valid"), *valid);
+    return json;
+}
+
+namespace {
+
+/// The parameters of a Digest value: name=value or name="value", separated by commas.
+QMap<QByteArray, QByteArray> digestParameters(const QByteArray &text)
+{
+    QMap<QByteArray, QByteArray> parameters;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && (text.at(at) == ' ' || text.at(at) == ','))
+            ++at;
+        const qsizetype equals = text.indexOf('=', at);
+        if (equals < 0)
+            break;
+        const QByteArray name = text.mid(at, equals - at).trimmed().toLower();
+        at = equals + 1;
+        QByteArray value;
+        if (at < text.size() && text.at(at) == '"') {
+            for (++at; at < text.size() && text.at(at) != '"'; ++at) {
+                if (text.at(at) == '\\' && at + 1 < text.size())
+                    ++at;
+                value += text.at(at);
+            }
+            ++at;
+        } else {
+            const qsizetype comma = text.indexOf(',', at);
+            value = text.mid(at, (comma < 0 ? text.size() : comma) - at).trimmed();
+            at = comma < 0 ? text.size() : comma;
+        }
+        parameters.insert(name, value);
+    }
+    return parameters;
+}
+
+QByteArray md5Hex(const QByteArray &text)
+{
+    return QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+}
+
+} // namespace
+
+QJsonObject checkAuthorization(const QByteArray &headerValue, const QString &login,
+    const QString &password, const QByteArray &method, bool *valid)
+{
+    const qsizetype space = headerValue.indexOf(' ');
+    const QByteArray scheme = space < 0 ? headerValue : headerValue.left(space);
+    if (scheme.compare("Digest", Qt::CaseInsensitive) != 0)
+        return checkBasicAuthorization(headerValue, login, password, valid);
+    *valid = false;
+    QJsonObject json{
+        {QStringLiteral("present"), true}, {QStringLiteral("scheme"), QString::fromLatin1(scheme)}};
+    const QMap<QByteArray, QByteArray> p = digestParameters(headerValue.mid(space + 1));
+    json.insert(QStringLiteral("login"), QString::fromUtf8(p.value("username")));
+    // Written out here rather than shared with anything of the client's.
+    const QByteArray ha1
+        = md5Hex(login.toUtf8() + ':' + p.value("realm") + ':' + password.toUtf8());
+    const QByteArray ha2 = md5Hex(method + ':' + p.value("uri"));
+    const QByteArray expected = p.contains("qop")
+        ? md5Hex(ha1 + ':' + p.value("nonce") + ':' + p.value("nc") + ':' + p.value("cnonce") + ':'
+            + p.value("qop") + ':' + ha2)
+        : md5Hex(ha1 + ':' + p.value("nonce") + ':' + ha2);
+    *valid = QString::fromUtf8(p.value("username")) == login
+        && p.value("response").toLower() == expected;
     json.insert(QStringLiteral("valid"), *valid);
     return json;
 }

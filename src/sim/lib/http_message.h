@@ -64,4 +64,9 @@ namespace sim {
 QJsonObject checkBasicAuthorization(
     const QByteArray &headerValue, const QString &login, const QString &password, bool *valid);
 
+/// The same for a Basic or a Digest (RFC 7616, MD5) value of a request with `method`. A Digest
+/// response is checked against the nonce the value names; the server itself checks that nonce.
+QJsonObject checkAuthorization(const QByteArray &headerValue, const QString &login,
+    const QString &password, const QByteArray &method, bool *valid);
+
 } // namespace sim

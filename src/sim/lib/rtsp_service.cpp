@@ -261,9 +261,14 @@ QJsonObject describeRequest(
         if (gst_rtsp_message_get_header(ctx->request, GST_RTSP_HDR_AUTHORIZATION, &value, 0)
             == GST_RTSP_OK)
             header = value;
+        GstRTSPMethod method = GST_RTSP_INVALID;
+        const gchar *uri = nullptr;
+        GstRTSPVersion version = GST_RTSP_VERSION_INVALID;
+        gst_rtsp_message_parse_request(ctx->request, &method, &uri, &version);
         bool valid = false;
         event.insert(QStringLiteral("authorization"),
-            checkBasicAuthorization(header, server->login, server->password, &valid));
+            checkAuthorization(header, server->login, server->password,
+                QByteArray(gst_rtsp_method_as_text(method)), &valid));
     }
     return event;
 }
@@ -562,10 +567,17 @@ bool RtspService::addServer(StreamServer &stream, QString *error)
     GstRTSPAuth *auth = gst_rtsp_auth_new();
     GstRTSPToken *token
         = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, kRole, nullptr);
-    gchar *basic = gst_rtsp_auth_make_basic(
-        stream.login.toUtf8().constData(), stream.password.toUtf8().constData());
-    gst_rtsp_auth_add_basic(auth, basic, token);
-    g_free(basic);
+    if (stream.basicAuth) {
+        gchar *basic = gst_rtsp_auth_make_basic(
+            stream.login.toUtf8().constData(), stream.password.toUtf8().constData());
+        gst_rtsp_auth_add_basic(auth, basic, token);
+        g_free(basic);
+        gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_BASIC);
+    } else {
+        gst_rtsp_auth_add_digest(
+            auth, stream.login.toUtf8().constData(), stream.password.toUtf8().constData(), token);
+        gst_rtsp_auth_set_supported_methods(auth, GST_RTSP_AUTH_DIGEST);
+    }
     gst_rtsp_token_unref(token);
 
     bool ok = false;

@@ -26,6 +26,7 @@ public:
         QMap<int, QString> titles; // by camera number
         QMap<int, bool> hd; // whether the camera streams with the HD table, by camera number
         bool multiCamera = false; // a P7304: the address names the camera
+        bool basicAuth = false; // challenges with Basic instead of Digest
         QList<QHostAddress> addresses;
         quint16 port = 0; // 0: ephemeral; set to the bound port
     };

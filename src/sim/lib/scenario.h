@@ -36,6 +36,10 @@ struct ServerConfig
     quint16 commandPort = 0;
     quint16 rtspPort = 0;
     int ioPortCount = 4;
+    /// How the RTSP service challenges a client: Digest, as real video servers do by default,
+    /// or Basic.
+    enum class RtspAuth { Digest, Basic };
+    RtspAuth rtspAuth = RtspAuth::Digest;
     Fault fault;
 
     bool isAxis() const { return kind == Kind::Axis; }

@@ -146,6 +146,13 @@ ServerConfig readServer(const QJsonObject &json, const QString &where)
     s.commandPort = quint16(r.integer("commandPort", 0, 0, 65535));
     s.rtspPort = quint16(r.integer("rtspPort", 0, 0, 65535));
     s.ioPortCount = int(r.integer("ioPorts", 4, 1, 16));
+    const QString rtspAuth = r.text("rtspAuth", QStringLiteral("digest"));
+    if (rtspAuth == QLatin1String("digest"))
+        s.rtspAuth = ServerConfig::RtspAuth::Digest;
+    else if (rtspAuth == QLatin1String("basic"))
+        s.rtspAuth = ServerConfig::RtspAuth::Basic;
+    else
+        fail(where, QStringLiteral("\"rtspAuth\" must be \"digest\" or \"basic\""));
     s.fault = readFault(r.object("fault", false), where + QStringLiteral(".fault"));
     return s;
 }
@@ -267,6 +274,9 @@ QJsonObject serverToJson(const ServerConfig &server)
         {QStringLiteral("commandPort"), server.commandPort},
         {QStringLiteral("rtspPort"), server.rtspPort},
         {QStringLiteral("ioPorts"), server.ioPortCount},
+        {QStringLiteral("rtspAuth"),
+            server.rtspAuth == ServerConfig::RtspAuth::Basic ? QStringLiteral("basic")
+                                                             : QStringLiteral("digest")},
     };
     if (server.isAxis()) {
         json.insert(QStringLiteral("productNumber"), server.productNumber);

@@ -53,6 +53,7 @@ Scenario file (--scenario FILE), JSON:
       "answersAt": "both" | "lan" | "wan" | "none",
       "webPort": 0, "commandPort": 0, "rtspPort": 0,   0 or absent: ephemeral
       "ioPorts": 4, "fault": FAULT                 optional
+      "rtspAuth": "digest" | "basic"               optional: the streams' challenge, digest
     }],
     "cameras": [{
       "title": "Atelier B", "CamType": "VorelRail", "link": "...", "relais": "Poussoir",

@@ -160,6 +160,7 @@ bool Simulator::startServers(QString *error)
                 stream.hd.insert(camera->cameraNumber, models::isHd(camera->type));
             }
             stream.multiCamera = server.productNumber == QLatin1String("P7304");
+            stream.basicAuth = server.rtspAuth == ServerConfig::RtspAuth::Basic;
             stream.addresses = addresses;
             stream.port = server.rtspPort;
             QString err;

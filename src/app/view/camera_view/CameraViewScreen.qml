@@ -73,11 +73,13 @@ RoutePage {
     }
 
     function takeSnapshot() {
-        player.saveSnapshot(session.snapshotPath())
+        player.saveSnapshot(session.reserveSnapshotFile())
     }
 
     Shortcut {
         sequence: "Ctrl+S"
+        // One picture per press, however long the keys are held.
+        autoRepeat: false
         onActivated: page.takeSnapshot()
     }
     Shortcut {
@@ -207,6 +209,7 @@ RoutePage {
         target: player
         function onSnapshotSaved(path) { snackBar.show("Photo enregistrée : " + path) }
         function onSnapshotFailed(path, message) {
+            session.releaseSnapshotFile(path)
             snackBar.show("La photo n'a pas pu être enregistrée : " + message)
         }
     }

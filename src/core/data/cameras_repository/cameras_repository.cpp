@@ -161,6 +161,11 @@ CamerasRepository::CamerasRepository(QUrl supportSite, KeyValueStore &store, Htt
 {
 }
 
+QString CamerasRepository::offlineCopyKey()
+{
+    return kCamerasKey;
+}
+
 QCoro::Task<CameraList> CamerasRepository::fetchCameras()
 {
     KeyValueStore &store = m_store ? *m_store : KeyValueStore::instance();

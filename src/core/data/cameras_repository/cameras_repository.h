@@ -40,6 +40,8 @@ public:
     static constexpr qsizetype kFieldTextLimit = 4096;
 
     QCoro::Task<CameraList> fetchCameras();
+    /// The store key of the offline copy, which belongs to the account signed in.
+    static QString offlineCopyKey();
 
     /// The cameras of a configuration answer's body ("data"."camerasConfig" as XML). Throws on any
     /// fault of the answer.

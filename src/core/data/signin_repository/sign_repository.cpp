@@ -1,5 +1,7 @@
 #include "data/signin_repository/sign_repository.h"
 
+#include "data/cameras_repository/cameras_repository.h"
+
 #include "exceptions/auth_exception.h"
 #include "exceptions/login_exception.h"
 #include "exceptions/orvanto_error.h"
@@ -131,27 +133,52 @@ SignRepository::SignedIn SignRepository::signedInFromAnswer(
 
 QCoro::Task<> SignRepository::storeCredentials(SignedIn records)
 {
-    // The two entries must describe the same account: when the second write fails, the first is
-    // put back as it was. The user is there: the vault may ask them to unlock it.
+    // A sign-in replaces both records and drops the previous account's offline copy, or changes
+    // nothing: on any failure every entry it touched is put back. That includes a vault write
+    // that timed out, which the vault may still carry out later: it runs one job at a time, in
+    // order, so the putting back lands after it. The user is there: the vault may ask them to
+    // unlock it.
     const SecretStore::Wait wait = SecretStore::Wait::prompt;
-    const std::optional<QString> previous = co_await m_store.read(kCredentialsKey, wait);
-    co_await m_store.write(kCredentialsKey, records.credentials.toString(), wait);
+    struct Entry
+    {
+        QString key;
+        std::optional<QString> previous;
+        std::optional<QString> value;
+        SecretStore::Wait wait;
+        bool touched = false;
+    };
+    Entry entries[] = {
+        {CamerasRepository::offlineCopyKey(), {}, std::nullopt, SecretStore::Wait::unattended},
+        {kCredentialsKey, {}, records.credentials.toString(), wait},
+        {kHelpdeskCredentialsKey, {}, records.helpdeskCredentials.toString(), wait},
+    };
+    for (Entry &entry : entries)
+        entry.previous = co_await m_store.read(entry.key, entry.wait);
     std::exception_ptr failure;
     try {
-        co_await m_store.write(
-            kHelpdeskCredentialsKey, records.helpdeskCredentials.toString(), wait);
+        for (Entry &entry : entries) {
+            entry.touched = true;
+            if (entry.value)
+                co_await m_store.write(entry.key, *entry.value, entry.wait);
+            else
+                co_await m_store.remove(entry.key, entry.wait);
+        }
+        co_return;
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
-        co_return;
-    try {
-        if (previous)
-            co_await m_store.write(kCredentialsKey, *previous);
-        else
-            co_await m_store.remove(kCredentialsKey);
-    } catch (...) {
-        // The first failure is the one to report.
+    for (auto entry = std::rbegin(entries); entry != std::rend(entries); ++entry) {
+        if (!entry->touched)
+            continue;
+        try {
+            if (entry->previous)
+                co_await m_store.write(entry->key, *entry->previous);
+            else
+                co_await m_store.remove(entry->key);
+        } catch (...) {
+            // The first failure is the one to report; a vault job still queued runs all the
+            // same.
+        }
     }
     std::rethrow_exception(failure);
 }

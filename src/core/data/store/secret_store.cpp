@@ -5,6 +5,7 @@
 #include "utils/task.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QStandardPaths>
 #include <QThread>
@@ -14,6 +15,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -30,11 +32,20 @@ public:
     using OrvantoError::OrvantoError;
 };
 
+/// Writes and removals the vault has not finished, abandoned ones included.
+std::atomic<int> s_changesInFlight{0};
+
 /// Runs a started job under our deadline. A job that outlives it deletes itself whenever it ends.
+/// QtKeychain runs the process's jobs one at a time, in the order they were started: a job that
+/// outlives its deadline still runs before any job started after it.
 QCoro::Task<Outcome> finish(QKeychain::Job *job, QString action, std::chrono::milliseconds timeout)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    if (!qobject_cast<QKeychain::ReadPasswordJob *>(job)) {
+        ++s_changesInFlight;
+        QObject::connect(job, &QKeychain::Job::finished, [] { --s_changesInFlight; });
+    }
     job->start();
     const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
     if (!finished) {
@@ -77,8 +88,12 @@ QObject *vaultThread()
         thread->start();
         auto *object = new QObject;
         object->moveToThread(thread);
-        // A thread destroyed while it runs would end the process: it stops with the application.
+        // A thread destroyed while it runs would end the process: it stops with the application,
+        // once the changes still queued (a failed sign-in being put back) had a moment to land.
         qAddPostRoutine([] {
+            const QDeadlineTimer deadline(SecretStore::kDefaultTimeout);
+            while (s_changesInFlight > 0 && !deadline.hasExpired())
+                QThread::msleep(10);
             QThread *running = vaultThread()->thread();
             running->quit();
             running->wait();

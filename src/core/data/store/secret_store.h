@@ -16,6 +16,10 @@
 /// started and watches (a sign-in) may make the desktop ask to unlock or create a keyring: it
 /// waits `promptTimeout` for the user's answer instead. A write that timed out is read back, and
 /// succeeds when the vault holds the value after all.
+///
+/// A job that timed out is abandoned, not cancelled: the vault may still carry it out, but always
+/// before any job asked for after it, so a later write or removal of the same entry wins. At the
+/// end of the process, writes and removals still under way get `kDefaultTimeout` to finish.
 class SecretStore
 {
 public:
