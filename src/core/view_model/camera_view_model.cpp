@@ -63,8 +63,7 @@ void CameraViewModel::failCheck(CheckOrder &checks, quint64 order, bool local)
     const QString failed = local ? camera.lan() : camera.wan();
     const QString other = local ? camera.wan() : camera.lan();
     // The local outcome shows true before the MAC address is compared: only a match counts.
-    const bool otherPassed
-        = local ? m_state->remoteConnection.hasValue() : m_state->localVerified;
+    const bool otherPassed = local ? m_state->remoteConnection.hasValue() : m_state->localVerified;
     // The address in use must be one whose latest check passed.
     std::optional<QString> ip = m_state->ip;
     if (ip == failed && otherPassed)
