@@ -554,10 +554,7 @@ private Q_SLOTS:
 
         static const QRegularExpression set(
             QStringLiteral("Set property: ([\\w-]+)=\"?([^\"\\s]*)\"? -> (-?\\d+)"));
-        static const QRegularExpression applied(
-            QStringLiteral("Setting option '([\\w-]+)' = '([^']*)'"));
         QStringList told;
-        QString cachePause;
         for (const QString &line : mpvLog()) {
             if (line.contains(QStringLiteral("Opening rtsp://"))) {
                 told << QStringLiteral("stream");
@@ -565,24 +562,16 @@ private Q_SLOTS:
             }
             if (const QRegularExpressionMatch match = set.match(line); match.hasMatch()) {
                 const QString name = match.captured(1);
-                if (name == QLatin1String("cache-pause"))
-                    cachePause = match.captured(2);
-                else if (QStringList{"profile", "hwdec", "audio-buffer"}.contains(name))
+                if (QStringList{"profile", "hwdec", "audio-buffer"}.contains(name))
                     told << name + QLatin1Char('=') + match.captured(2)
                             + (match.captured(3).toInt() < 0 ? QStringLiteral(" refused")
                                                              : QString());
-            } else if (const QRegularExpressionMatch option = applied.match(line);
-                       option.hasMatch() && option.captured(1) == QLatin1String("cache-pause")) {
-                cachePause = option.captured(2);
             }
         }
         // "profile" first: it would reset "audio-buffer" after it.
         QCOMPARE(told,
             (QStringList{QStringLiteral("profile=low-latency"), QStringLiteral("hwdec=no"),
                 QStringLiteral("audio-buffer=0.2"), QStringLiteral("stream")}));
-        // The profile also stops the pauses that report buffering: they are back before the
-        // stream.
-        QCOMPARE(cachePause, QStringLiteral("yes"));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

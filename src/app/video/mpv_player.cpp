@@ -167,10 +167,6 @@ void MpvPlayer::setMpvProperty(const QString &name, const QString &value)
         = mpv_set_property_async(m_handle.get(), 0, utf8Name.constData(), MPV_FORMAT_STRING, &data);
     if (status < 0)
         qCWarning(lcVideo) << "libmpv refused property" << name << mpv_error_string(status);
-    // The low-latency profile turns off the pauses that report buffering, which the player sets
-    // when it is made: a profile applied later must not take them away.
-    if (name == QLatin1String("profile"))
-        setMpvProperty(QStringLiteral("cache-pause"), QStringLiteral("yes"));
 }
 
 void MpvPlayer::open(const QUrl &url)
