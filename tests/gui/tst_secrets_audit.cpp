@@ -9,10 +9,10 @@
 #include "web/webview_environment.h"
 
 #include "support/app_window.h"
+#include "support/file_search.h"
 #include "support/gui_test_main.h"
 #include "support/run_task.h"
 
-#include <QDirIterator>
 #include <QLoggingCategory>
 #include <QMutex>
 
@@ -221,33 +221,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!runTask(KeyValueStore::instance().read(QStringLiteral("helpdeskCredentials")))
                          .has_value());
 
-        QStringList places = {qEnvironmentVariable("HOME"), qEnvironmentVariable("XDG_CONFIG_HOME"),
-            qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("XDG_CACHE_HOME"),
-            qEnvironmentVariable("XDG_RUNTIME_DIR"),
-            WebviewEnvironment::environment()->property("persistentStoragePath").toString()};
+        QStringList places = testsupport::sessionFolders();
+        places << WebviewEnvironment::environment()->property("persistentStoragePath").toString();
         const QString webCache
             = WebviewEnvironment::environment()->property("cachePath").toString();
         if (!webCache.startsWith(places.constLast() + QLatin1Char('/')))
             places << webCache;
         places.removeAll(QString());
         QStringList hits;
-        int files = 0;
         const QList<Needle> secrets = needles();
-        for (const QString &place : std::as_const(places)) {
-            QDirIterator it(
-                place, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                QFile file(it.next());
-                if (!file.open(QIODevice::ReadOnly))
-                    continue;
-                ++files;
-                const QByteArray content = file.readAll();
-                for (const Needle &needle : secrets) {
-                    if (content.contains(needle.bytes))
-                        hits << needle.name + QStringLiteral(" in ") + file.fileName();
-                }
-            }
-        }
+        const int files
+            = testsupport::forEachFile(places, [&](const QString &path, const QByteArray &content) {
+                  for (const Needle &needle : secrets) {
+                      if (content.contains(needle.bytes))
+                          hits << needle.name + QStringLiteral(" in ") + path;
+                  }
+              });
         QStringList lines;
         {
             QMutexLocker lock(&s_logMutex);

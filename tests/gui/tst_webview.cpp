@@ -1,13 +1,13 @@
 #include "data/store/key_value_store.h"
 #include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
+#include "support/file_search.h"
 #include "support/gui_test_main.h"
 #include "support/run_task.h"
 #include "web/web_cookies.h"
 #include "web/web_engine.h"
 #include "web/webview_environment.h"
 
-#include <QDirIterator>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
@@ -234,23 +234,12 @@ private Q_SLOTS:
         QTest::qWait(500);
         delete profile;
         QTest::qWait(3000);
-        QStringList places = {m_temporary.path(), qEnvironmentVariable("HOME"),
-            qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_DATA_HOME"),
-            qEnvironmentVariable("XDG_CACHE_HOME"), qEnvironmentVariable("XDG_RUNTIME_DIR")};
-        places.removeAll(QString());
         QStringList holding;
-        for (const QString &place : std::as_const(places)) {
-            QDirIterator it(
-                place, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                QFile file(it.next());
-                if (!file.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray content = file.readAll();
+        testsupport::forEachFile(testsupport::sessionFolders() << m_temporary.path(),
+            [&](const QString &path, const QByteArray &content) {
                 if (content.contains(name.toLatin1()) || content.contains(value.toLatin1()))
-                    holding << file.fileName();
-            }
-        }
+                    holding << path;
+            });
         QVERIFY2(holding.isEmpty(), qPrintable(holding.join(QLatin1Char('\n'))));
     }
 };

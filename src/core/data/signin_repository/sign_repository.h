@@ -27,8 +27,9 @@ public:
 
     /// The sign-in form's one-time token.
     QCoro::Task<QString> getHelpdeskLoginFormNonce();
-    /// Signs in and stores both records; on any failure nothing is stored and what was stored
-    /// stays.
+    /// Signs in, stores both records and drops the previous account's offline copy of the
+    /// cameras; on any failure nothing is stored and what was stored stays, even when the vault
+    /// carries out a write after the sign-in gave up waiting for it.
     QCoro::Task<> login(QString login, QString password);
     /// Throws AuthException when no record is stored.
     QCoro::Task<Credentials> getCredentials();
