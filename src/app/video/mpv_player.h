@@ -106,13 +106,6 @@ private:
     static void onWakeup(void *player);
     void drainEvents();
     void handleEvent(const mpv_event &event);
-    struct EndedFile
-    {
-        int reason = 0;
-        int error = 0;
-        int64_t entryId = 0;
-    };
-    void endFile(const EndedFile &end);
     void startStream();
     void setError(const QString &message);
     void updateState();
@@ -139,7 +132,6 @@ private:
     // Each open and stop starts a new one: what an earlier one learns late changes nothing.
     quint64 m_attempt = 0;
     int64_t m_entryId = 0;
-    std::optional<EndedFile> m_endedFile;
     int m_volume = 100;
     int m_stallTimeout = 10000;
     bool m_active = false;
