@@ -371,6 +371,43 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
+    void ctrlRRecordsClipsAndLeavingEndsTheLast()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        const QDir videos(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+        const auto clips
+            = [&] { return videos.entryList({title + QStringLiteral(" *.ts")}, QDir::Files); };
+        const qsizetype before = clips().size();
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+        QQuickItem *indicator = item(QStringLiteral("recordingIndicator"));
+        QTest::keyClick(m_app.window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(indicator->isVisible());
+        QTRY_COMPARE(clips().size(), before + 1);
+        QTest::qWait(2500);
+        m_app.screenshot(QStringLiteral("camera-view-recording.png"));
+        QTest::keyClick(m_app.window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(!indicator->isVisible());
+        QQuickItem *snackBar = item(QStringLiteral("snackBar"));
+        QTRY_VERIFY(snackBar->isVisible());
+        const QString said = snackBar->property("text").toString();
+        QVERIFY2(
+            said.startsWith(QStringLiteral("Vidéo enregistrée : ")) && said.contains(videos.path()),
+            qPrintable(said));
+        QTRY_VERIFY(QFileInfo(videos.filePath(clips().constLast())).size() > 0);
+
+        // Recording when the view closes: the clip ends with it, and the player goes on no more.
+        QTest::keyClick(m_app.window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(clips().size(), before + 2);
+        QTest::qWait(2000);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+        for (const QString &clip : clips())
+            QTRY_VERIFY2(QFileInfo(videos.filePath(clip)).size() > 0, qPrintable(clip));
+    }
+
     void ctrlSSavesThePictureAndF1ShowsTheKeys()
     {
         const QString title = QStringLiteral("Parking Nord");

@@ -70,6 +70,42 @@ RoutePage {
             enabled: player.playing
             onClicked: page.takeSnapshot()
         }
+        ToolButton {
+            objectName: "recordButton"
+            icon.source: recorder.recording
+                ? "qrc:/qt/qml/Orvanto/assets/icons/stop_rounded.svg"
+                : "qrc:/qt/qml/Orvanto/assets/icons/fiber_manual_record_rounded.svg"
+            icon.color: recorder.recording ? "white" : "#E53935"
+            enabled: player.playing || recorder.recording
+            onClicked: recorder.toggle()
+        }
+        Row {
+            objectName: "recordingIndicator"
+            visible: recorder.recording
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                radius: 5
+                color: "#E53935"
+            }
+            Label {
+                text: recorder.elapsedText
+                color: "white"
+            }
+        }
+    }
+
+    // Clips go to the Videos folder; a new one begins each time the picture comes back.
+    ClipRecorder {
+        id: recorder
+        objectName: "recorder"
+        player: player
+        title: session.title
+        onClipSaved: (path) => snackBar.show("Vidéo enregistrée : " + path)
+        onFailed: (message) => snackBar.show("La vidéo n'a pas pu être enregistrée : " + message)
     }
 
     function takeSnapshot() {
@@ -81,6 +117,11 @@ RoutePage {
         // One picture per press, however long the keys are held.
         autoRepeat: false
         onActivated: page.takeSnapshot()
+    }
+    Shortcut {
+        sequence: "Ctrl+R"
+        autoRepeat: false
+        onActivated: recorder.toggle()
     }
     Shortcut {
         sequence: "M"
@@ -188,6 +229,7 @@ RoutePage {
                     ["M", "Couper ou remettre le son"],
                     ["F", "Plein écran"],
                     ["Ctrl+S", "Enregistrer une photo"],
+                    ["Ctrl+R", "Enregistrer une vidéo (ou arrêter)"],
                     ["F1 ou ?", "Cette aide"],
                     ["Échap", "Fermer"]
                 ]
