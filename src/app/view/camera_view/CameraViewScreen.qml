@@ -118,6 +118,19 @@ RoutePage {
         autoRepeat: false
         onActivated: page.takeSnapshot()
     }
+    // Ctrl with + and − enlarges the picture around its centre; 0 shows it whole again.
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+="]
+        onActivated: surface.zoomAt(surface.zoom * 1.25, Qt.point(surface.width / 2, surface.height / 2))
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: surface.zoomAt(surface.zoom / 1.25, Qt.point(surface.width / 2, surface.height / 2))
+    }
+    Shortcut {
+        sequence: "0"
+        onActivated: surface.resetZoom()
+    }
     Shortcut {
         sequence: "Ctrl+R"
         autoRepeat: false
@@ -222,6 +235,7 @@ RoutePage {
                 model: [
                     ["← → ↑ ↓", "Orienter (maintenir pour continuer)"],
                     ["+ / −", "Zoom"],
+                    ["Molette, Ctrl + / −", "Agrandir l'image (0 : image entière)"],
                     ["Page préc. / Page suiv.", "Rail en avant / en arrière"],
                     ["L", "Allumer ou éteindre la lumière"],
                     ["1 à 7", "Aller au préréglage"],
@@ -303,6 +317,46 @@ RoutePage {
                 color: "white"
                 font.weight: 400
                 font.pixelSize: Math.max(1, 14 * page.width / 1000)
+            }
+
+            // Enlarges the picture on screen only: the camera's own zoom keeps + and −.
+            WheelHandler {
+                objectName: "pictureZoomWheel"
+                onWheel: (event) => surface.zoomAt(surface.zoom * Math.pow(2, event.angleDelta.y / 480),
+                                                   point.position)
+            }
+            PinchHandler {
+                objectName: "pictureZoomPinch"
+                target: null
+                property real startZoom: 1
+                onActiveChanged: if (active) startZoom = surface.zoom
+                onActiveScaleChanged: if (active) surface.zoomAt(startZoom * activeScale, centroid.position)
+            }
+            DragHandler {
+                objectName: "picturePan"
+                target: null
+                enabled: surface.zoom > 1
+                property vector2d moved
+                onActiveChanged: moved = Qt.vector2d(0, 0)
+                onTranslationChanged: {
+                    surface.panBy(Qt.point(translation.x - moved.x, translation.y - moved.y))
+                    moved = translation
+                }
+            }
+            TapHandler {
+                onDoubleTapped: surface.resetZoom()
+            }
+            Label {
+                objectName: "pictureZoomBadge"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                visible: surface.zoom > 1
+                text: "×" + surface.zoom.toLocaleString(Qt.locale(), "f",
+                                                        Math.abs(surface.zoom - Math.round(surface.zoom)) < 0.05 ? 0 : 1)
+                color: "white"
+                padding: 6
+                background: Rectangle { color: "#99000000"; radius: 4 }
             }
         }
 
