@@ -371,6 +371,81 @@ private Q_SLOTS:
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
 
+    void ctrlRRecordsClipsAndLeavingEndsTheLast()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        const QDir videos(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+        const auto clips
+            = [&] { return videos.entryList({title + QStringLiteral(" *.ts")}, QDir::Files); };
+        const qsizetype before = clips().size();
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+        QQuickItem *indicator = item(QStringLiteral("recordingIndicator"));
+        QTest::keyClick(m_app.window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(indicator->isVisible());
+        QTRY_COMPARE(clips().size(), before + 1);
+        QTest::qWait(2500);
+        m_app.screenshot(QStringLiteral("camera-view-recording.png"));
+        QTest::keyClick(m_app.window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY(!indicator->isVisible());
+        QQuickItem *snackBar = item(QStringLiteral("snackBar"));
+        QTRY_VERIFY(snackBar->isVisible());
+        const QString said = snackBar->property("text").toString();
+        QVERIFY2(
+            said.startsWith(QStringLiteral("Vidéo enregistrée : ")) && said.contains(videos.path()),
+            qPrintable(said));
+        QTRY_VERIFY(QFileInfo(videos.filePath(clips().constLast())).size() > 0);
+
+        // Recording when the view closes: the clip ends with it, and the player goes on no more.
+        QTest::keyClick(m_app.window, Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(clips().size(), before + 2);
+        QTest::qWait(2000);
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+        for (const QString &clip : clips())
+            QTRY_VERIFY2(QFileInfo(videos.filePath(clip)).size() > 0, qPrintable(clip));
+    }
+
+    void theWheelAndCtrlPlusEnlargeThePictureOnly()
+    {
+        const QString title = QStringLiteral("Parking Nord");
+        QVERIFY(openCamera(title));
+        QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
+        m_app.window->requestActivate();
+        QTRY_VERIFY(m_app.window->isActive());
+        QQuickItem *surface = item(QStringLiteral("videoSurface"));
+        QQuickItem *badge = item(QStringLiteral("pictureZoomBadge"));
+        const QStringList before = commands(title);
+
+        const QPoint over = surface->mapToScene(QPointF(200, 150)).toPoint();
+        for (int notch = 0; notch < 4; ++notch) {
+            QWheelEvent wheel(over, m_app.window->mapToGlobal(over), QPoint(), QPoint(0, 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(m_app.window, &wheel);
+        }
+        QTRY_COMPARE(surface->property("zoom").toReal(), 2.0);
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->property("text").toString(), QStringLiteral("×2"));
+        m_app.screenshot(QStringLiteral("camera-view-zoom.png"));
+        QTest::mouseDClick(m_app.window, Qt::LeftButton, Qt::NoModifier, over);
+        QTRY_COMPARE(surface->property("zoom").toReal(), 1.0);
+        QVERIFY(!badge->isVisible());
+
+        QTest::keyClick(m_app.window, Qt::Key_Plus, Qt::ControlModifier);
+        QTRY_COMPARE(surface->property("zoom").toReal(), 1.25);
+        QTest::keyClick(m_app.window, Qt::Key_0);
+        QTRY_COMPARE(surface->property("zoom").toReal(), 1.0);
+        // The camera's zoom went nowhere.
+        QTest::qWait(500);
+        const QStringList after = commands(title).mid(before.size());
+        QVERIFY2(after.filter(QStringLiteral("zoom"), Qt::CaseInsensitive).isEmpty(),
+            qPrintable(after.join(' ')));
+        m_router.close();
+        QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
+    }
+
     void ctrlSSavesThePictureAndF1ShowsTheKeys()
     {
         const QString title = QStringLiteral("Parking Nord");

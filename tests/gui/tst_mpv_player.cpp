@@ -4,10 +4,12 @@
 #include "support/gui_test_main.h"
 #include "support/sim_fixture.h"
 #include "support/video_test_window.h"
+#include "video/clip_recorder.h"
 #include "video/mpv_player.h"
 
-#include "simulator.h"
+#include <mpv/client.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -69,6 +72,48 @@ QStringList capturedLog()
 {
     const QMutexLocker lock(&s_logMutex);
     return s_log;
+}
+
+/// What libmpv reads back from a recorded file: a file whose end was not written has no duration.
+struct ClipFacts
+{
+    double seconds = 0;
+    QSize size;
+};
+
+ClipFacts readClip(const QString &path)
+{
+    ClipFacts facts;
+    mpv_handle *probe = mpv_create();
+    if (!probe)
+        return facts;
+    mpv_set_option_string(probe, "vo", "null");
+    mpv_set_option_string(probe, "ao", "null");
+    mpv_set_option_string(probe, "pause", "yes");
+    mpv_initialize(probe);
+    mpv_observe_property(probe, 1, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(probe, 2, "width", MPV_FORMAT_INT64);
+    mpv_observe_property(probe, 3, "height", MPV_FORMAT_INT64);
+    const QByteArray file = path.toUtf8();
+    const char *args[] = {"loadfile", file.constData(), nullptr};
+    mpv_command_async(probe, 0, args);
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired() && (facts.seconds <= 0 || facts.size.isEmpty())) {
+        const mpv_event *event = mpv_wait_event(probe, 0.2);
+        if (event->event_id == MPV_EVENT_END_FILE)
+            break;
+        if (event->event_id != MPV_EVENT_PROPERTY_CHANGE)
+            continue;
+        const auto *property = static_cast<const mpv_event_property *>(event->data);
+        if (property->format == MPV_FORMAT_DOUBLE)
+            facts.seconds = *static_cast<const double *>(property->data);
+        else if (property->format == MPV_FORMAT_INT64 && event->reply_userdata == 2)
+            facts.size.setWidth(int(*static_cast<const int64_t *>(property->data)));
+        else if (property->format == MPV_FORMAT_INT64)
+            facts.size.setHeight(int(*static_cast<const int64_t *>(property->data)));
+    }
+    mpv_terminate_destroy(probe);
+    return facts;
 }
 
 } // namespace
@@ -308,6 +353,124 @@ private Q_SLOTS:
         QVERIFY(!log.contains(password));
         QVERIFY(!log.contains(QString::fromUtf8(QUrl::toPercentEncoding(password))));
         QVERIFY(!log.contains(QStringLiteral("Zq7")));
+    }
+
+    void recordsClipsThatPlayBack()
+    {
+        QTemporaryDir folder;
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        video.player()->open(simulatedStream());
+        QTRY_VERIFY_WITH_TIMEOUT(video.player()->isPlaying(), 20000);
+        ClipRecorder recorder;
+        recorder.setPlayer(video.player());
+        recorder.setFolder(folder.filePath(QStringLiteral("Vidéos")));
+        recorder.setTitle(QStringLiteral("Quai / nord"));
+        QSignalSpy saved(&recorder, &ClipRecorder::clipSaved);
+
+        recorder.start();
+        QVERIFY(recorder.isRecording());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.elapsedText(), QStringLiteral("0:05"), 7000);
+        recorder.stop();
+        QCOMPARE(saved.count(), 1);
+        // Right away again: never over the first, whatever second it is.
+        recorder.start();
+        QTest::qWait(1500);
+        recorder.stop();
+        QCOMPARE(saved.count(), 2);
+        const QString first = saved.at(0).at(0).toString();
+        const QString second = saved.at(1).at(0).toString();
+        QVERIFY(first != second);
+        QVERIFY2(QFileInfo(first).fileName().startsWith(QStringLiteral("Quai _ nord 20")),
+            qPrintable(first));
+        QVERIFY(first.endsWith(QStringLiteral(".ts")));
+        QVERIFY(video.player()->isPlaying());
+
+        // libmpv finishes the file in its own time.
+        ClipFacts facts;
+        QTRY_VERIFY_WITH_TIMEOUT((facts = readClip(first)).seconds > 0, 10000);
+        QVERIFY2(qAbs(facts.seconds - 5) <= 1, qPrintable(QString::number(facts.seconds)));
+        QCOMPARE(facts.size, video.player()->videoSize());
+        QVERIFY(QFileInfo::exists(second));
+    }
+
+    void aReconnectionStartsANewClip()
+    {
+        const testsupport::ExpectedWarnings expected(
+            QRegularExpression(QStringLiteral("^The stream .* delivered nothing")));
+        QTemporaryDir folder;
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *player = video.player();
+        player->setStallTimeout(1500);
+        player->setAutoReconnect(true);
+        player->open(simulatedStream());
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
+        ClipRecorder recorder;
+        recorder.setPlayer(player);
+        recorder.setFolder(folder.path());
+        QSignalSpy saved(&recorder, &ClipRecorder::clipSaved);
+        recorder.start();
+        QTest::qWait(2000);
+
+        m_sim->setServerFault(QStringLiteral("single"), sim::Fault::stallRtsp());
+        const auto clear = qScopeGuard([this] { m_sim->clearFaults(); });
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 10000);
+        QVERIFY(player->recordFile().isEmpty());
+        QVERIFY(recorder.isRecording());
+        m_sim->clearFaults();
+        QTRY_VERIFY_WITH_TIMEOUT(!player->recordFile().isEmpty(), 30000);
+        QVERIFY(player->recordFile() != saved.at(0).at(0).toString());
+        recorder.stop();
+        QCOMPARE(saved.count(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(readClip(saved.at(0).at(0).toString()).seconds > 1, 10000);
+    }
+
+    void aClipThatCannotBeWrittenStopsRecordingOnly_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else a folder that cannot be made
+        QTest::newRow("folder that cannot be made") << false;
+        QTest::newRow("full disk") << true;
+    }
+
+    void aClipThatCannotBeWrittenStopsRecordingOnly()
+    {
+        QFETCH(bool, fullDisk);
+        const testsupport::ExpectedWarnings expected(QRegularExpression(
+            QStringLiteral("^(Recording stopped|Recording to .* failed|libmpv refused)")));
+        QTemporaryDir folder;
+        // Permissions stop no one running as root; a file where a folder should be stops all.
+        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        MpvPlayer *player = video.player();
+        player->open(simulatedStream());
+        QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 20000);
+        ClipRecorder recorder;
+        recorder.setPlayer(player);
+        QSignalSpy failed(&recorder, &ClipRecorder::failed);
+
+        if (fullDisk) {
+            // Every write to /dev/full fails as on a full disk.
+            const QString clip = folder.filePath(QStringLiteral("full.ts"));
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), clip));
+            QSignalSpy playerFailed(player, &MpvPlayer::recordingFailed);
+            player->record(clip);
+            QTRY_COMPARE_WITH_TIMEOUT(playerFailed.count(), 1, 10000);
+            QCOMPARE(playerFailed.at(0).at(0).toString(), clip);
+            QVERIFY(player->recordFile().isEmpty());
+        } else {
+            recorder.setFolder(folder.filePath(QStringLiteral("blocker/Vidéos")));
+            recorder.start();
+            QCOMPARE(failed.count(), 1);
+            QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+            QVERIFY(!recorder.isRecording());
+        }
+        QTest::qWait(1000);
+        QVERIFY(player->isPlaying());
+        QVERIFY(!player->isStalled());
     }
 
     void disposingDuringAStalledOpenReleasesTheStream_data()

@@ -202,6 +202,7 @@ void MpvPlayer::open(const QString &address)
 
 void MpvPlayer::stop()
 {
+    endRecording();
     m_active = false;
     m_started = false;
     ++m_attempt;
@@ -238,6 +239,7 @@ void MpvPlayer::startStream()
             m_errorString.isEmpty() ? QStringLiteral("libmpv is not available") : m_errorString);
         return;
     }
+    endRecording();
     qCInfo(lcVideo) << "Opening" << maskUrlPasswords(m_source);
     ++m_attempt;
     const QByteArray address = m_source.toUtf8();
@@ -280,9 +282,18 @@ void MpvPlayer::drainEvents()
 void MpvPlayer::handleEvent(const mpv_event &event)
 {
     switch (event.event_id) {
-    case MPV_EVENT_LOG_MESSAGE:
-        logMessage(*static_cast<const mpv_event_log_message *>(event.data));
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto &message = *static_cast<const mpv_event_log_message *>(event.data);
+        logMessage(message);
+        // The recorder says only in its log that it cannot write, and goes on trying.
+        if (message.log_level <= MPV_LOG_LEVEL_ERROR && qstrcmp(message.prefix, "recorder") == 0
+            && !m_recordFile.isEmpty()) {
+            const QString path = closeRecordFile();
+            qCWarning(lcVideo).noquote() << "Recording to" << path << "failed:" << message.text;
+            Q_EMIT recordingFailed(path, QString::fromUtf8(message.text).trimmed());
+        }
         break;
+    }
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto *property = static_cast<const mpv_event_property *>(event.data);
         if (event.reply_userdata == TimePos) {
@@ -327,6 +338,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         // The end of a stream that a newer open replaced says nothing about the current one.
         if (end->playlist_entry_id != m_entryId || !m_active || !m_started)
             break;
+        endRecording();
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
             m_active = false;
             m_watchdog.stop();
@@ -391,6 +403,7 @@ void MpvPlayer::onStallTimeout()
     if (!m_active || !m_started || m_stalled)
         return;
     m_stalled = true;
+    endRecording();
     qCWarning(lcVideo) << "The stream" << maskUrlPasswords(m_source) << "delivered nothing for"
                        << m_stallTimeout << "ms";
     Q_EMIT stalledChanged();
@@ -418,6 +431,50 @@ void MpvPlayer::saveSnapshot(const QString &path)
         m_snapshots.erase(id);
         Q_EMIT snapshotFailed(path, QString::fromUtf8(mpv_error_string(status)));
     }
+}
+
+void MpvPlayer::record(const QString &path)
+{
+    if (!m_handle || !m_playing || path.isEmpty()) {
+        Q_EMIT recordingFailed(path, m_handle ? QStringLiteral("no picture") : m_errorString);
+        return;
+    }
+    endRecording();
+    const QByteArray file = path.toUtf8();
+    const char *data = file.constData();
+    const int status
+        = mpv_set_property_async(m_handle.get(), 0, "stream-record", MPV_FORMAT_STRING, &data);
+    if (status < 0) {
+        Q_EMIT recordingFailed(path, QString::fromUtf8(mpv_error_string(status)));
+        return;
+    }
+    qCInfo(lcVideo).noquote() << "Recording to" << path;
+    m_recordFile = path;
+    Q_EMIT recordFileChanged();
+}
+
+void MpvPlayer::endRecording()
+{
+    const QString path = closeRecordFile();
+    if (path.isEmpty())
+        return;
+    qCInfo(lcVideo).noquote() << "Recorded" << path;
+    Q_EMIT recordingEnded(path);
+}
+
+QString MpvPlayer::closeRecordFile()
+{
+    const QString path = m_recordFile;
+    if (path.isEmpty())
+        return path;
+    if (m_handle) {
+        // libmpv writes the file's end as it closes it.
+        const char *none = "";
+        mpv_set_property_async(m_handle.get(), 0, "stream-record", MPV_FORMAT_STRING, &none);
+    }
+    m_recordFile.clear();
+    Q_EMIT recordFileChanged();
+    return path;
 }
 
 void MpvPlayer::setAutoReconnect(bool enabled)

@@ -37,6 +37,7 @@ class MpvPlayer : public QObject
     Q_PROPERTY(bool reconnecting READ isReconnecting NOTIFY reconnectingChanged)
     Q_PROPERTY(int refusedStatus READ refusedStatus NOTIFY refusedStatusChanged)
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
+    Q_PROPERTY(QString recordFile READ recordFile NOTIFY recordFileChanged)
 
 public:
     explicit MpvPlayer(QObject *parent = nullptr);
@@ -80,6 +81,15 @@ public:
     /// snapshotFailed tells how it went.
     Q_INVOKABLE void saveSnapshot(const QString &path);
 
+    /// Writes the stream into `path` as it arrives, neither decoded nor encoded again, its suffix
+    /// choosing the container, until endRecording. Opening a stream, again or another, a stall
+    /// and a failure end it first, so a reconnection never writes over what was recorded.
+    void record(const QString &path);
+    /// Closes the file being recorded (recordingEnded); nothing when none is.
+    void endRecording();
+    /// The file being recorded, empty when none is.
+    QString recordFile() const { return m_recordFile; }
+
     /// The core, shared with the surfaces' render contexts: they must be freed before it.
     std::shared_ptr<mpv_handle> handle() const { return m_handle; }
     /// Told by the bound surface once its render context exists, and when it is gone.
@@ -99,6 +109,12 @@ Q_SIGNALS:
     void videoSizeChanged();
     void snapshotSaved(const QString &path);
     void snapshotFailed(const QString &path, const QString &message);
+    void recordFileChanged();
+    /// The file at `path` is closed: what it holds plays.
+    void recordingEnded(const QString &path);
+    /// Writing `path` failed (a full disk, a file that cannot be written); recording ended, and
+    /// what was written before stays.
+    void recordingFailed(const QString &path, const QString &message);
     /// The stream failed to open or broke off; `message` is libmpv's reason.
     void errorOccurred(const QString &message);
 
@@ -114,6 +130,8 @@ private:
     void reconnect();
     void setReconnecting(bool reconnecting);
     void setRefusedStatus(int status);
+    /// Stops libmpv's recording; the file it wrote, or an empty text when there was none.
+    QString closeRecordFile();
     /// Asks the stream's server why opening `attempt` failed, then reconnects as that says.
     QCoro::Task<> explainFailure(quint64 attempt);
 
@@ -129,6 +147,7 @@ private:
     bool m_autoReconnect = false;
     bool m_reconnecting = false;
     int m_refusedStatus = 0;
+    QString m_recordFile;
     // Each open and stop starts a new one: what an earlier one learns late changes nothing.
     quint64 m_attempt = 0;
     int64_t m_entryId = 0;

@@ -26,6 +26,9 @@ class VideoSurface : public QQuickItem
     /// has it. Read when the item joins its window (libmpv gives a player one renderer at a time).
     Q_PROPERTY(bool softwareWithoutGpu READ softwareWithoutGpu WRITE setSoftwareWithoutGpu NOTIFY
             softwareWithoutGpuChanged)
+    /// How many times the picture is enlarged on screen, from 1 to 8: libmpv draws the part shown
+    /// at full quality, and the camera knows nothing of it. Back to 1 with each new stream.
+    Q_PROPERTY(qreal zoom READ zoom NOTIFY zoomChanged)
 
 public:
     /// Contain shows the whole picture with black bars; Cover fills the area and crops.
@@ -46,6 +49,15 @@ public:
     void setMaximumFrameRate(int rate);
     bool softwareWithoutGpu() const { return m_softwareWithoutGpu; }
     void setSoftwareWithoutGpu(bool enabled);
+    qreal zoom() const { return m_zoom; }
+
+    static constexpr qreal kMaximumZoom = 8;
+    /// Enlarges the picture `factor` times (bounded to 1..8), the point of it under `at` (in the
+    /// item's coordinates) staying there.
+    Q_INVOKABLE void zoomAt(qreal factor, QPointF at);
+    /// Moves the enlarged picture by `delta` pixels, never past its edges.
+    Q_INVOKABLE void panBy(QPointF delta);
+    Q_INVOKABLE void resetZoom();
 
 Q_SIGNALS:
     void playerChanged();
@@ -53,6 +65,7 @@ Q_SIGNALS:
     void rendererChanged();
     void maximumFrameRateChanged();
     void softwareWithoutGpuChanged();
+    void zoomChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -63,6 +76,13 @@ private:
     void createSurface(QQuickWindow *window);
     void bindSurface();
     void applyFillMode();
+    /// The picture's size at 1x in the item, as libmpv scales it for the fill mode.
+    QSizeF pictureSize() const;
+    /// Where the picture, as shown, begins in the item.
+    QPointF pictureStart() const;
+    /// Enlarges the picture `zoom` times with its beginning at `start`, or as near as keeps it
+    /// over the whole item along each side where it is larger, and tells libmpv.
+    void applyZoom(qreal zoom, QPointF start);
 
     QPointer<MpvPlayer> m_player;
     QQuickItem *m_surface = nullptr;
@@ -70,4 +90,7 @@ private:
     Renderer m_renderer = Pending;
     int m_maximumFrameRate = 0;
     bool m_softwareWithoutGpu = false;
+    qreal m_zoom = 1;
+    // libmpv's unit: a fraction of the enlarged picture's size.
+    QPointF m_pan;
 };

@@ -69,24 +69,24 @@ QString cutToBytes(const QString &text, qsizetype bytes)
 
 } // namespace
 
-QString snapshotFileName(const QString &title, const QDateTime &when, int copy)
+QString snapshotFileName(const QString &title, const QDateTime &when, int copy, QStringView suffix)
 {
     QString tail = QLatin1Char(' ') + when.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     if (copy > 1)
         tail += QStringLiteral(" (%1)").arg(copy);
-    tail += QStringLiteral(".png");
+    tail += suffix;
     QString name = cutToBytes(safeTitle(title), kMaxNameBytes - tail.toUtf8().size()).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("camera");
     return name + tail;
 }
 
-QString reserveSnapshotFile(
-    const QString &folder, const QString &title, const QDateTime &when, QString *error)
+QString reserveSnapshotFile(const QString &folder, const QString &title, const QDateTime &when,
+    QString *error, QStringView suffix)
 {
     const QDir dir(folder);
     for (int copy = 1; copy <= kMaxCopies; ++copy) {
-        const QString path = dir.filePath(snapshotFileName(title, when, copy));
+        const QString path = dir.filePath(snapshotFileName(title, when, copy, suffix));
         QFile file(path);
         // Made here or not at all: a picture that another one took meanwhile keeps its file.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -97,6 +97,6 @@ QString reserveSnapshotFile(
             return {};
         }
     }
-    *error = QStringLiteral("too many pictures in one second");
+    *error = QStringLiteral("too many captures in one second");
     return {};
 }

@@ -70,6 +70,42 @@ RoutePage {
             enabled: player.playing
             onClicked: page.takeSnapshot()
         }
+        ToolButton {
+            objectName: "recordButton"
+            icon.source: recorder.recording
+                ? "qrc:/qt/qml/Orvanto/assets/icons/stop_rounded.svg"
+                : "qrc:/qt/qml/Orvanto/assets/icons/fiber_manual_record_rounded.svg"
+            icon.color: recorder.recording ? "white" : "#E53935"
+            enabled: player.playing || recorder.recording
+            onClicked: recorder.toggle()
+        }
+        Row {
+            objectName: "recordingIndicator"
+            visible: recorder.recording
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 10
+                height: 10
+                radius: 5
+                color: "#E53935"
+            }
+            Label {
+                text: recorder.elapsedText
+                color: "white"
+            }
+        }
+    }
+
+    // Clips go to the Videos folder; a new one begins each time the picture comes back.
+    ClipRecorder {
+        id: recorder
+        objectName: "recorder"
+        player: player
+        title: session.title
+        onClipSaved: (path) => snackBar.show("Vidéo enregistrée : " + path)
+        onFailed: (message) => snackBar.show("La vidéo n'a pas pu être enregistrée : " + message)
     }
 
     function takeSnapshot() {
@@ -81,6 +117,24 @@ RoutePage {
         // One picture per press, however long the keys are held.
         autoRepeat: false
         onActivated: page.takeSnapshot()
+    }
+    // Ctrl with + and − enlarges the picture around its centre; 0 shows it whole again.
+    Shortcut {
+        sequences: ["Ctrl++", "Ctrl+="]
+        onActivated: surface.zoomAt(surface.zoom * 1.25, Qt.point(surface.width / 2, surface.height / 2))
+    }
+    Shortcut {
+        sequence: "Ctrl+-"
+        onActivated: surface.zoomAt(surface.zoom / 1.25, Qt.point(surface.width / 2, surface.height / 2))
+    }
+    Shortcut {
+        sequence: "0"
+        onActivated: surface.resetZoom()
+    }
+    Shortcut {
+        sequence: "Ctrl+R"
+        autoRepeat: false
+        onActivated: recorder.toggle()
     }
     Shortcut {
         sequence: "M"
@@ -181,6 +235,7 @@ RoutePage {
                 model: [
                     ["← → ↑ ↓", "Orienter (maintenir pour continuer)"],
                     ["+ / −", "Zoom"],
+                    ["Molette, Ctrl + / −", "Agrandir l'image (0 : image entière)"],
                     ["Page préc. / Page suiv.", "Rail en avant / en arrière"],
                     ["L", "Allumer ou éteindre la lumière"],
                     ["1 à 7", "Aller au préréglage"],
@@ -188,6 +243,7 @@ RoutePage {
                     ["M", "Couper ou remettre le son"],
                     ["F", "Plein écran"],
                     ["Ctrl+S", "Enregistrer une photo"],
+                    ["Ctrl+R", "Enregistrer une vidéo (ou arrêter)"],
                     ["F1 ou ?", "Cette aide"],
                     ["Échap", "Fermer"]
                 ]
@@ -261,6 +317,46 @@ RoutePage {
                 color: "white"
                 font.weight: 400
                 font.pixelSize: Math.max(1, 14 * page.width / 1000)
+            }
+
+            // Enlarges the picture on screen only: the camera's own zoom keeps + and −.
+            WheelHandler {
+                objectName: "pictureZoomWheel"
+                onWheel: (event) => surface.zoomAt(surface.zoom * Math.pow(2, event.angleDelta.y / 480),
+                                                   point.position)
+            }
+            PinchHandler {
+                objectName: "pictureZoomPinch"
+                target: null
+                property real startZoom: 1
+                onActiveChanged: if (active) startZoom = surface.zoom
+                onActiveScaleChanged: if (active) surface.zoomAt(startZoom * activeScale, centroid.position)
+            }
+            DragHandler {
+                objectName: "picturePan"
+                target: null
+                enabled: surface.zoom > 1
+                property vector2d moved
+                onActiveChanged: moved = Qt.vector2d(0, 0)
+                onTranslationChanged: {
+                    surface.panBy(Qt.point(translation.x - moved.x, translation.y - moved.y))
+                    moved = translation
+                }
+            }
+            TapHandler {
+                onDoubleTapped: surface.resetZoom()
+            }
+            Label {
+                objectName: "pictureZoomBadge"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: 16
+                visible: surface.zoom > 1
+                text: "×" + surface.zoom.toLocaleString(Qt.locale(), "f",
+                                                        Math.abs(surface.zoom - Math.round(surface.zoom)) < 0.05 ? 0 : 1)
+                color: "white"
+                padding: 6
+                background: Rectangle { color: "#99000000"; radius: 4 }
             }
         }
 
