@@ -8,8 +8,6 @@
 
 #include "model/camera/camera_factory.h"
 #include "model/camera_features/on_off_camera.h"
-#include "model/camera_models/camera_axis.h"
-#include "model/camera_models/camera_pardex.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/controls/light_controller.h"
 #include "view_model/controls/presets_controller.h"
@@ -62,18 +60,10 @@ private:
     std::shared_ptr<Camera> connected(const QString &type)
     {
         m_type = type;
-        const sim::CameraConfig *config = m_sim->scenario().camera(type);
-        auto camera = simfixture::cameraOnServer(
-            m_sim->scenario(), type, config->serverId, config->cameraNumber);
-        if (auto *pardex = camera->as<CameraPardex>()) {
-            pardex->initHttp(camera->lan(), camera->commandPort());
-        } else {
-            auto *axis = camera->as<CameraAxis>();
-            axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
-            runTask(axis->initSocket(camera->lan(), camera->commandPort()));
-            // Switched on, as the camera view does, so that the simulated camera acts.
-            runTask(camera->as<OnOffCamera>()->on());
-        }
+        auto camera = simfixture::connected(*m_sim, type);
+        // Switched on, as the camera view does, so that the simulated camera acts.
+        if (auto *onOff = camera->as<OnOffCamera>())
+            runTask(onOff->on());
         m_sim->clearEvents();
         return camera;
     }
@@ -81,18 +71,8 @@ private:
     /// The commands the camera under test received, in order, of those named `kind`.
     QStringList commands(const QStringList &kind) const
     {
-        const sim::CameraConfig *config = m_sim->scenario().camera(m_type);
-        const bool axis = m_sim->scenario().server(config->serverId)->isAxis();
-        QStringList names;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            const QString command = event.value(QStringLiteral("command")).toString();
-            if (event.value(QStringLiteral("server")).toString() != config->serverId
-                || !event.value(QStringLiteral("ok")).toBool() || !kind.contains(command))
-                continue;
-            if (axis && event.value(QStringLiteral("camera")).toInt() != config->cameraNumber)
-                continue;
-            names << command;
-        }
+        QStringList names = simfixture::commands(*m_sim, m_type);
+        names.removeIf([&kind](const QString &name) { return !kind.contains(name); });
         return names;
     }
 

@@ -4,6 +4,7 @@
 #include "support/manual_control_clock.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/statistics.h"
 #include "support/test_main.h"
 
 #include "model/camera_models/camera_axis.h"
@@ -87,44 +88,20 @@ private:
     std::shared_ptr<Camera> connected(const QString &type)
     {
         m_type = type;
-        const sim::CameraConfig *config = m_sim->scenario().camera(type);
-        auto camera = simfixture::cameraOnServer(
-            m_sim->scenario(), type, config->serverId, config->cameraNumber);
-        if (auto *pardex = camera->as<CameraPardex>()) {
-            pardex->initHttp(camera->lan(), camera->commandPort());
-        } else {
-            auto *axis = camera->as<CameraAxis>();
-            axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
-            runTask(axis->initSocket(camera->lan(), camera->commandPort()));
-        }
-        return camera;
+        return simfixture::connected(*m_sim, type);
     }
 
     /// What the camera under test received, in order.
     QList<Frame> frames() const
     {
-        const sim::CameraConfig *config = m_sim->scenario().camera(m_type);
-        const bool axis = m_sim->scenario().server(config->serverId)->isAxis();
         QList<Frame> result;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            if (event.value(QStringLiteral("server")).toString() != config->serverId
-                || !event.value(QStringLiteral("ok")).toBool())
-                continue;
-            if (axis && event.value(QStringLiteral("camera")).toInt() != config->cameraNumber)
-                continue;
+        for (const QJsonObject &event : simfixture::frames(*m_sim, m_type))
             result.append({event.value(QStringLiteral("command")).toString(),
                 event.value(QStringLiteral("t")).toDouble()});
-        }
         return result;
     }
 
-    QStringList commands() const
-    {
-        QStringList names;
-        for (const Frame &frame : frames())
-            names << frame.command;
-        return names;
-    }
+    QStringList commands() const { return simfixture::commands(*m_sim, m_type); }
 
     /// Lets the commands in flight arrive.
     static void settle() { QTest::qWait(100); }

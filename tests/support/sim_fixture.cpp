@@ -3,6 +3,8 @@
 #include "data/store/key_value_store.h"
 #include "model/camera/camera_factory.h"
 #include "model/camera/helpdesk_credentials.h"
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/camera_pardex.h"
 #include "support/run_task.h"
 #include "settings/settings.h"
 
@@ -136,6 +138,44 @@ sim::Scenario otherDeviceAt(
     owner.servers = {device};
     owner.cameras.clear();
     return scenarioOf(owner);
+}
+
+std::shared_ptr<Camera> connected(const sim::Simulator &simulator, const QString &title)
+{
+    const sim::CameraConfig *config = simulator.scenario().camera(title);
+    auto camera = cameraOnServer(
+        simulator.scenario(), config->type, config->serverId, config->cameraNumber);
+    if (auto *pardex = camera->as<CameraPardex>()) {
+        pardex->initHttp(camera->lan(), camera->commandPort());
+    } else {
+        auto *axis = camera->as<CameraAxis>();
+        axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
+        runTask(axis->initSocket(camera->lan(), camera->commandPort()));
+    }
+    return camera;
+}
+
+QList<QJsonObject> frames(const sim::Simulator &simulator, const QString &title)
+{
+    const sim::CameraConfig *config = simulator.scenario().camera(title);
+    // A Pardex controller drives one camera: its frames name none.
+    const bool axis = simulator.scenario().server(config->serverId)->isAxis();
+    QList<QJsonObject> received;
+    for (const QJsonObject &event : simulator.events(QStringLiteral("frame"))) {
+        if (event.value(QStringLiteral("server")).toString() == config->serverId
+            && event.value(QStringLiteral("ok")).toBool()
+            && (!axis || event.value(QStringLiteral("camera")).toInt() == config->cameraNumber))
+            received << event;
+    }
+    return received;
+}
+
+QStringList commands(const sim::Simulator &simulator, const QString &title)
+{
+    QStringList names;
+    for (const QJsonObject &event : frames(simulator, title))
+        names << event.value(QStringLiteral("command")).toString();
+    return names;
 }
 
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId)

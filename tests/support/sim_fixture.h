@@ -54,6 +54,16 @@ sim::Scenario threeServerSite(int block, const QString &login);
 sim::Scenario otherDeviceAt(
     const sim::Scenario &site, const QString &serverId, const QString &address, int macDelayMs);
 
+/// The camera titled `title` of the simulator's site, its command channel open as the camera view
+/// opens it: an Axis server's socket (firmware 5.51) or a Pardex controller's HTTP client.
+std::shared_ptr<Camera> connected(const sim::Simulator &simulator, const QString &title);
+
+/// The frames the camera titled `title` received that the simulator could decode, in order (those
+/// its Axis server received for its other cameras left out).
+QList<QJsonObject> frames(const sim::Simulator &simulator, const QString &title);
+/// The commands of those frames.
+QStringList commands(const sim::Simulator &simulator, const QString &title);
+
 /// The HTTP requests server `serverId` received, in order.
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId);
 /// The same as "path?query" texts.
