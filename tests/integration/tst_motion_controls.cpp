@@ -65,12 +65,6 @@ sim::Scenario scenario()
     return simfixture::scenarioOf(account);
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
@@ -138,12 +132,13 @@ private:
         }
         // Held 1000 ms: the first at the long press (500 ms), then every 150 ms.
         QVERIFY2(names.size() >= 3 && names.size() <= 6, qPrintable(names.join(' ')));
-        QList<double> intervals;
+        std::vector<double> intervals;
         const qsizetype first = stopsFirst ? 1 : 0;
         for (qsizetype i = first + 1; i < first + names.size(); ++i)
-            intervals << all.at(i).t - all.at(i - 1).t;
-        QVERIFY2(qAbs(median(intervals) - 150) <= 25,
-            qPrintable(QStringLiteral("median interval %1 ms").arg(median(intervals))));
+            intervals.push_back(all.at(i).t - all.at(i - 1).t);
+        const double median = testsupport::median(intervals);
+        QVERIFY2(qAbs(median - 150) <= 25,
+            qPrintable(QStringLiteral("median interval %1 ms").arg(median)));
     }
 
 private Q_SLOTS:
