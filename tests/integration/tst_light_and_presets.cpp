@@ -25,14 +25,7 @@ namespace {
 sim::Scenario scenario()
 {
     sim::AccountConfig account = simfixture::threeServerAccount(91, QStringLiteral("light"));
-    const auto camera = [](const QString &type, const QString &serverId, int number) {
-        sim::CameraConfig c;
-        c.title = type;
-        c.type = type;
-        c.serverId = serverId;
-        c.cameraNumber = number;
-        return c;
-    };
+    const auto camera = simfixture::cameraOfType;
     // Pellam's light starts on, Pardex1's starts off.
     account.cameras = {camera(QStringLiteral("Pellam"), QStringLiteral("single"), 1),
         camera(QStringLiteral("Vorel"), QStringLiteral("p7304"), 2),
@@ -52,15 +45,14 @@ class TestLightAndPresets : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::Simulator> m_sim;
+    simfixture::CameraSite m_site;
+    std::unique_ptr<sim::Simulator> &m_sim = m_site.sim;
     ManualControlClock m_clock;
-    QString m_type;
 
     /// The camera of that type, its command channel open as the camera view opens it.
     std::shared_ptr<Camera> connected(const QString &type)
     {
-        m_type = type;
-        auto camera = simfixture::connected(*m_sim, type);
+        auto camera = m_site.connect(type);
         // Switched on, as the camera view does, so that the simulated camera acts.
         if (auto *onOff = camera->as<OnOffCamera>())
             runTask(onOff->on());
@@ -71,7 +63,7 @@ private:
     /// The commands the camera under test received, in order, of those named `kind`.
     QStringList commands(const QStringList &kind) const
     {
-        QStringList names = simfixture::commands(*m_sim, m_type);
+        QStringList names = m_site.commands();
         names.removeIf([&kind](const QString &name) { return !kind.contains(name); });
         return names;
     }
@@ -88,9 +80,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        m_sim = simfixture::start(scenario(), &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        simfixture::usePardexLoginOf(m_sim->scenario());
+        QVERIFY2(m_site.start(scenario(), &error), qPrintable(error));
     }
 
     void init() { m_clock.advance(10s); }

@@ -37,14 +37,7 @@ enum class Row {
 sim::Scenario scenario()
 {
     sim::AccountConfig account = simfixture::threeServerAccount(71, QStringLiteral("motion"));
-    const auto camera = [](const QString &type, const QString &serverId, int number) {
-        sim::CameraConfig c;
-        c.title = type;
-        c.type = type;
-        c.serverId = serverId;
-        c.cameraNumber = number;
-        return c;
-    };
+    const auto camera = simfixture::cameraOfType;
     const QString single = QStringLiteral("single");
     const QString p7304 = QStringLiteral("p7304");
     account.cameras = {camera(QStringLiteral("Korvel"), single, 1),
@@ -74,28 +67,24 @@ class TestMotionControls : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::Simulator> m_sim;
+    simfixture::CameraSite m_site;
+    std::unique_ptr<sim::Simulator> &m_sim = m_site.sim;
     ManualControlClock m_clock;
-    QString m_type;
 
     /// The camera of that type, its command connection open as the camera view opens it.
-    std::shared_ptr<Camera> connected(const QString &type)
-    {
-        m_type = type;
-        return simfixture::connected(*m_sim, type);
-    }
+    std::shared_ptr<Camera> connected(const QString &type) { return m_site.connect(type); }
 
     /// What the camera under test received, in order.
     QList<Frame> frames() const
     {
         QList<Frame> result;
-        for (const QJsonObject &event : simfixture::frames(*m_sim, m_type))
+        for (const QJsonObject &event : m_site.frames())
             result.append({event.value(QStringLiteral("command")).toString(),
                 event.value(QStringLiteral("t")).toDouble()});
         return result;
     }
 
-    QStringList commands() const { return simfixture::commands(*m_sim, m_type); }
+    QStringList commands() const { return m_site.commands(); }
 
     /// Lets the commands in flight arrive.
     static void settle() { QTest::qWait(100); }
@@ -145,9 +134,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        m_sim = simfixture::start(scenario(), &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        simfixture::usePardexLoginOf(m_sim->scenario());
+        QVERIFY2(m_site.start(scenario(), &error), qPrintable(error));
     }
 
     void init()

@@ -51,6 +51,16 @@ std::shared_ptr<Camera> cameraOnServer(
         .relayType = QStringLiteral("Poussoir")});
 }
 
+sim::CameraConfig cameraOfType(const QString &type, const QString &serverId, int number)
+{
+    sim::CameraConfig camera;
+    camera.title = type;
+    camera.type = type;
+    camera.serverId = serverId;
+    camera.cameraNumber = number;
+    return camera;
+}
+
 void storeSignIn(const sim::AccountConfig &account)
 {
     KeyValueStore &store = KeyValueStore::instance();
@@ -107,16 +117,9 @@ sim::Scenario scenarioOf(const sim::AccountConfig &account)
 sim::Scenario threeServerSite(int block, const QString &login)
 {
     sim::AccountConfig account = threeServerAccount(block, login);
-    const auto camera = [](const QString &type, const QString &serverId) {
-        sim::CameraConfig c;
-        c.title = type;
-        c.type = type;
-        c.serverId = serverId;
-        return c;
-    };
-    account.cameras = {camera(QStringLiteral("Vorel"), QStringLiteral("p7304")),
-        camera(QStringLiteral("TARSEL"), QStringLiteral("single")),
-        camera(QStringLiteral("Pardex1"), QStringLiteral("pardex"))};
+    account.cameras = {cameraOfType(QStringLiteral("Vorel"), QStringLiteral("p7304")),
+        cameraOfType(QStringLiteral("TARSEL"), QStringLiteral("single")),
+        cameraOfType(QStringLiteral("Pardex1"), QStringLiteral("pardex"))};
     return scenarioOf(account);
 }
 
@@ -176,6 +179,31 @@ QStringList commands(const sim::Simulator &simulator, const QString &title)
     for (const QJsonObject &event : frames(simulator, title))
         names << event.value(QStringLiteral("command")).toString();
     return names;
+}
+
+bool CameraSite::start(const sim::Scenario &scenario, QString *error)
+{
+    sim = simfixture::start(scenario, error);
+    if (!sim)
+        return false;
+    usePardexLoginOf(sim->scenario());
+    return true;
+}
+
+std::shared_ptr<Camera> CameraSite::connect(const QString &title)
+{
+    underTest = title;
+    return connected(*sim, title);
+}
+
+QList<QJsonObject> CameraSite::frames() const
+{
+    return simfixture::frames(*sim, underTest);
+}
+
+QStringList CameraSite::commands() const
+{
+    return simfixture::commands(*sim, underTest);
 }
 
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId)

@@ -143,22 +143,17 @@ sim::Scenario everyType()
     QString axisId;
     int onServer = 4;
     for (const QString &type : CameraFactory::types()) {
-        sim::CameraConfig camera;
-        camera.title = type;
-        camera.type = type;
         if (CameraFactory::createCamera(record(type))->is<CameraPardex>()) {
             addServer(pardex, type);
-            camera.serverId = type;
-        } else {
-            if (onServer == 4) {
-                axisId = QStringLiteral("axis%1").arg(account.servers.size() + 1);
-                addServer(axis, axisId);
-                onServer = 0;
-            }
-            camera.serverId = axisId;
-            camera.cameraNumber = ++onServer;
+            account.cameras.append(simfixture::cameraOfType(type, type));
+            continue;
         }
-        account.cameras.append(camera);
+        if (onServer == 4) {
+            axisId = QStringLiteral("axis%1").arg(account.servers.size() + 1);
+            addServer(axis, axisId);
+            onServer = 0;
+        }
+        account.cameras.append(simfixture::cameraOfType(type, axisId, ++onServer));
     }
     return simfixture::scenarioOf(account);
 }
@@ -194,24 +189,23 @@ private Q_SLOTS:
     void maskHidesPasswords();
 
 private:
-    std::shared_ptr<Camera> connected(const QString &type) const;
+    std::shared_ptr<Camera> connected(const QString &type);
     QString wireOf(const QString &type) const;
 
-    std::unique_ptr<sim::Simulator> m_sim;
+    simfixture::CameraSite m_site;
+    std::unique_ptr<sim::Simulator> &m_sim = m_site.sim;
 };
 
 void TestCameraCatalogue::initTestCase()
 {
     QString error;
-    m_sim = simfixture::start(everyType(), &error);
-    QVERIFY2(m_sim, qPrintable(error));
-    simfixture::usePardexLoginOf(m_sim->scenario());
+    QVERIFY2(m_site.start(everyType(), &error), qPrintable(error));
 }
 
 /// The camera of that type on the site, connected as the camera view connects it.
-std::shared_ptr<Camera> TestCameraCatalogue::connected(const QString &type) const
+std::shared_ptr<Camera> TestCameraCatalogue::connected(const QString &type)
 {
-    auto camera = simfixture::connected(*m_sim, type);
+    auto camera = m_site.connect(type);
     if (auto *axis = camera->as<CameraAxis>()) {
         const QString serverId = m_sim->scenario().camera(type)->serverId;
         axis->setAxisServerModel(m_sim->scenario().server(serverId)->productNumber);
