@@ -27,6 +27,7 @@
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 #include "support/sim_process.h"
+#include "support/statistics.h"
 #include "support/test_session.h"
 
 #include "data/store/key_value_store.h"
@@ -70,23 +71,12 @@
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
+using testsupport::median;
+using testsupport::percentile;
+
 namespace {
 
 const QString kTitle = QStringLiteral("Parking Nord");
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = std::size_t(std::ceil(p / 100.0 * double(values.size()))) - 1;
-    return values.at(std::min(index, values.size() - 1));
-}
-
-double median(std::vector<double> values)
-{
-    return percentile(std::move(values), 50);
-}
 
 /// An idle mpv process driven over its JSON IPC socket.
 class MpvFloor

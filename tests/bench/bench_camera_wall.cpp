@@ -17,6 +17,7 @@
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 #include "support/sim_process.h"
+#include "support/statistics.h"
 #include "support/test_session.h"
 
 #include "data/store/key_value_store.h"
@@ -49,17 +50,11 @@
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
+using testsupport::median;
+
 namespace {
 
 constexpr int kTiles = 9;
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 /// CPU seconds (user + system) a process has used.
 double cpuSeconds(qint64 pid)

@@ -9,6 +9,7 @@
 // With any --benchmark_* argument, Google Benchmark runs the two instead.
 #include "bench_result.h"
 #include "data/cameras_repository/cameras_repository.h"
+#include "support/statistics.h"
 #include "support/test_session.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <vector>
+
+using testsupport::median;
 
 namespace {
 
@@ -109,12 +112,6 @@ BENCHMARK(bareAnswer)
     ->Complexity(benchmark::oN);
 
 namespace {
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Row
 {

@@ -4,6 +4,7 @@
 // same load on a shared machine.
 #include "bench_result.h"
 #include "support/run_task.h"
+#include "support/statistics.h"
 #include "support/test_session.h"
 
 #include "model/camera/camera_factory.h"
@@ -61,13 +62,12 @@ struct Figures
     double p99;
 };
 
-Figures figures(std::vector<qint64> samples)
+Figures figures(const std::vector<qint64> &samples)
 {
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        return double(samples[std::size_t(q * double(samples.size() - 1))]) / 1000.0;
-    };
-    return {at(0.5), at(0.99)};
+    std::vector<double> values;
+    for (const qint64 sample : samples)
+        values.push_back(double(sample) / 1000.0);
+    return {testsupport::median(values), testsupport::percentile(values, 99)};
 }
 
 // Times `send` up to the moment the simulator has decoded one frame, kBlock times; appends them.

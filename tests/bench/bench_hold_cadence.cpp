@@ -4,6 +4,7 @@
 #include "support/run_task.h"
 #include "support/test_session.h"
 #include "support/sim_fixture.h"
+#include "support/statistics.h"
 
 #include "model/camera_models/camera_axis.h"
 #include "view_model/controls/motion_controls.h"
@@ -20,16 +21,11 @@
 #include <cstdio>
 #include <vector>
 
+using testsupport::percentile;
+
 namespace {
 
 constexpr int kHoldSeconds = 15;
-
-double percentile(std::vector<double> values, double p)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = size_t(std::ceil(p / 100.0 * double(values.size()))) - 1;
-    return values.at(std::min(index, values.size() - 1));
-}
 
 void waitMs(int ms)
 {

@@ -20,6 +20,7 @@
 #include "model/camera/credentials.h"
 #include "settings/settings.h"
 #include "support/run_task.h"
+#include "support/statistics.h"
 #include "support/test_session.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
@@ -565,10 +566,7 @@ int run(const Options &options)
             std::vector<double> values;
             for (const RoundFigures &r : list)
                 values.push_back(r.*field);
-            if (values.empty())
-                return -1.0;
-            std::sort(values.begin(), values.end());
-            return values[values.size() / 2];
+            return values.empty() ? -1.0 : testsupport::median(values);
         };
         int local = 0, remote = 0;
         for (const RoundFigures &r : ours) {

@@ -12,6 +12,7 @@
 //   scripts/with-test-session.sh build/tests/bench_startup [--runs N] [--client PATH]
 // --client times another build of the client (an older one, to compare).
 #include "bench_result.h"
+#include "support/statistics.h"
 #include "support/test_session.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@
 #include <string>
 #include <vector>
 
+using testsupport::median;
+
 namespace {
 
 const QString kBinaryDir = QStringLiteral(ORVANTO_BINARY_DIR);
@@ -35,12 +38,6 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double loadAverage()

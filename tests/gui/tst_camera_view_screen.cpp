@@ -13,10 +13,10 @@
 #include "view_model/cameras_list_model.h"
 #include "view_model/state_container.h"
 
-#include "support/app_window.h"
 #include "support/gui_test_main.h"
 #include "support/keyring_session.h"
 #include "support/run_task.h"
+#include "support/signed_in_app.h"
 #include "support/sim_fixture.h"
 #include "support/video_test_window.h"
 
@@ -98,48 +98,18 @@ private:
 
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return AppWindow::find(root, name);
     }
 
     QQuickItem *item(const QString &name) const { return find(page(), name); }
 
-    CameraViewSession *session() const
-    {
-        return page()->findChild<CameraViewSession *>(QStringLiteral("session"));
-    }
-
     QObject *player() const { return page()->findChild<QObject *>(QStringLiteral("player")); }
-
-    QPoint centreOf(QQuickItem *target) const
-    {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
-    }
 
     /// The colour drawn inside the circle of the panel's button `name`, beside its icon.
     QColor circleColour(const QImage &shot, const QString &name) const
     {
         QQuickItem *circle = find(item(name), QStringLiteral("circle"));
         return shot.pixelColor(circle->mapToScene(QPointF(5, circle->height() / 2)).toPoint());
-    }
-
-    /// The commands the camera `title` received, in order.
-    QStringList commands(const QString &title) const
-    {
-        const sim::CameraConfig *config = m_sim->scenario().camera(title);
-        QStringList names;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            if (event.value(QStringLiteral("server")).toString() == config->serverId
-                && event.value(QStringLiteral("camera")).toInt() == config->cameraNumber
-                && event.value(QStringLiteral("ok")).toBool())
-                names << event.value(QStringLiteral("command")).toString();
-        }
-        return names;
     }
 
     /// The queries of the stream requests the simulator received of `kind` ("describe", "play").
@@ -157,15 +127,13 @@ private:
     /// did not open (callers verify it: a test must not go on without its view).
     [[nodiscard]] bool openCamera(const QString &title)
     {
-        return m_app.openCamera(title, [this] { m_sim->clearEvents(); })
-            && QTest::qWaitFor([&] { return session() != nullptr; }, 5000)
-            && QTest::qWaitFor([&] { return !m_app.busy(); }, 5000);
+        return m_app.openCameraView(title, [this] { m_sim->clearEvents(); });
     }
 
-    std::unique_ptr<sim::Simulator> m_sim;
     sim::AccountConfig m_account;
     ScreenSaverService m_screenSaver;
-    AppWindow m_app;
+    SignedInApp m_app;
+    std::unique_ptr<sim::Simulator> &m_sim = m_app.sim;
     Router &m_router = m_app.router;
     StateContainer &m_state = m_app.state;
     std::optional<testsupport::ExpectedWarnings> m_afterKill;
@@ -173,24 +141,16 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
-        QString error;
-        QVERIFY2(m_sim->start(&error), qPrintable(error));
-        m_account = m_sim->scenario().accounts.first();
-        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
-        simfixture::storeSignIn(m_account);
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
         QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &m_screenSaver,
             QDBusConnection::ExportAllSlots));
-        QVERIFY(m_app.load(QStringLiteral("/camerasList")));
+        QString error;
+        QVERIFY2(m_app.start(sim::demoScenario(), &error), qPrintable(error));
+        m_account = m_sim->scenario().accounts.first();
     }
 
-    void cleanupTestCase()
-    {
-        QVERIFY(m_app.close());
-        runTask(KeyValueStore::instance().removeAll());
-    }
+    void cleanupTestCase() { QVERIFY(m_app.closeAndSignOut()); }
 
     // A test that failed half-way must not leave its camera view to the next ones.
     void cleanup()
@@ -207,10 +167,10 @@ private Q_SLOTS:
         const QString title = QStringLiteral("Parking Nord");
         QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
-        QVERIFY(!session()->maskedStreamAddress().contains(m_account.cameraPassword));
+        QVERIFY(!m_app.session()->maskedStreamAddress().contains(m_account.cameraPassword));
         // The display stays awake while the picture plays.
         QTRY_COMPARE(m_screenSaver.held.size(), 1);
-        QVERIFY(commands(title).contains(QStringLiteral("on")));
+        QVERIFY(m_app.commands(title).contains(QStringLiteral("on")));
         for (const char *shown : {"zoomPlus", "panRight", "backward", "settingsButton"})
             QVERIFY2(item(QString::fromLatin1(shown))->isVisible(), shown);
         QTest::qWait(500);
@@ -218,14 +178,14 @@ private Q_SLOTS:
 
         // A held arrow: the move repeats while held, and its release stops it.
         m_sim->clearEvents();
-        const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
+        const QPoint arrow = m_app.centreOf(item(QStringLiteral("panRight")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
-        QTRY_VERIFY2(commands(title).count(QStringLiteral("panRight")) >= 3,
-            qPrintable(commands(title).join(' ')));
+        QTRY_VERIFY2(m_app.commands(title).count(QStringLiteral("panRight")) >= 3,
+            qPrintable(m_app.commands(title).join(' ')));
         QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
 
         // Holding the back button past the long-press delay does not leave.
-        const QPoint back = centreOf(item(QStringLiteral("backButton")));
+        const QPoint back = m_app.centreOf(item(QStringLiteral("backButton")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
         QTest::qWait(700);
         QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
@@ -235,7 +195,7 @@ private Q_SLOTS:
         m_sim->clearEvents();
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, back);
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
-        QTRY_VERIFY(commands(title).contains(QStringLiteral("off")));
+        QTRY_VERIFY(m_app.commands(title).contains(QStringLiteral("off")));
         QTRY_COMPARE(m_screenSaver.held.size(), 0);
     }
 
@@ -245,17 +205,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QCOMPARE(streamRequests(QStringLiteral("play")).size(), 1);
         const QString opened = streamRequests(QStringLiteral("describe")).last();
-        const bool wasMuted = session()->isMuted();
-        const int wasQuality = session()->quality();
+        const bool wasMuted = m_app.session()->isMuted();
+        const int wasQuality = m_app.session()->quality();
         m_sim->clearEvents();
 
-        session()->toggleMute();
-        QTRY_COMPARE(session()->isMuted(), !wasMuted);
+        m_app.session()->toggleMute();
+        QTRY_COMPARE(m_app.session()->isMuted(), !wasMuted);
         QCOMPARE(player()->property("volume").toInt(), wasMuted ? 100 : 0);
 
         const int quality = (wasQuality + 1) % 4;
-        session()->setQuality(quality);
-        QTRY_COMPARE(session()->quality(), quality);
+        m_app.session()->setQuality(quality);
+        QTRY_COMPARE(m_app.session()->quality(), quality);
         QTRY_VERIFY_WITH_TIMEOUT(!streamRequests(QStringLiteral("play")).isEmpty(), 20000);
         // One new stream, the quality's: the mute before it opened none.
         QCOMPARE(streamRequests(QStringLiteral("play")).size(), 1);
@@ -265,10 +225,10 @@ private Q_SLOTS:
         QCOMPARE(player()->property("volume").toInt(), wasMuted ? 100 : 0);
 
         // Both are the camera's own settings: put them back for the other tests.
-        session()->toggleMute();
-        session()->setQuality(wasQuality);
-        QTRY_COMPARE(session()->quality(), wasQuality);
-        QTRY_COMPARE(session()->isMuted(), wasMuted);
+        m_app.session()->toggleMute();
+        m_app.session()->setQuality(wasQuality);
+        QTRY_COMPARE(m_app.session()->quality(), wasQuality);
+        QTRY_COMPARE(m_app.session()->isMuted(), wasMuted);
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
@@ -310,9 +270,9 @@ private Q_SLOTS:
         QTRY_VERIFY(m_app.window->isActive());
 
         m_sim->clearEvents();
-        const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
+        const QPoint arrow = m_app.centreOf(item(QStringLiteral("panRight")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
-        QTRY_VERIFY(commands(title).contains(QStringLiteral("panRight")));
+        QTRY_VERIFY(m_app.commands(title).contains(QStringLiteral("panRight")));
         // Another window takes the focus while the arrow is still held.
         QWindow other;
         other.resize(200, 200);
@@ -320,9 +280,9 @@ private Q_SLOTS:
         other.requestActivate();
         QTRY_VERIFY(!m_app.window->isActive());
         // The hold's own start sends a stop before its move: the one that counts comes after.
-        QTRY_VERIFY2(commands(title).lastIndexOf(QStringLiteral("stopCommandLoop"))
-                > commands(title).lastIndexOf(QStringLiteral("panRight")),
-            qPrintable(commands(title).join(' ')));
+        QTRY_VERIFY2(m_app.commands(title).lastIndexOf(QStringLiteral("stopCommandLoop"))
+                > m_app.commands(title).lastIndexOf(QStringLiteral("panRight")),
+            qPrintable(m_app.commands(title).join(' ')));
         other.close();
         QTest::mouseRelease(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
         m_router.close();
@@ -351,22 +311,22 @@ private Q_SLOTS:
         }
         key(QEvent::KeyRelease, false);
         // A stop-loop camera: one move, held until its stop; the repeats added nothing.
-        QTRY_VERIFY2(commands(title).lastIndexOf(QStringLiteral("stopCommandLoop"))
-                > commands(title).lastIndexOf(QStringLiteral("panRight")),
-            qPrintable(commands(title).join(' ')));
-        QCOMPARE(commands(title).count(QStringLiteral("panRight")), 1);
+        QTRY_VERIFY2(m_app.commands(title).lastIndexOf(QStringLiteral("stopCommandLoop"))
+                > m_app.commands(title).lastIndexOf(QStringLiteral("panRight")),
+            qPrintable(m_app.commands(title).join(' ')));
+        QCOMPARE(m_app.commands(title).count(QStringLiteral("panRight")), 1);
 
         // A digit goes to its preset; with Ctrl it stores one, but only once confirmed.
         QTest::keyClick(m_app.window, Qt::Key_3);
-        QTRY_VERIFY2(commands(title).contains(QStringLiteral("goToPreset")),
-            qPrintable(commands(title).join(' ')));
+        QTRY_VERIFY2(m_app.commands(title).contains(QStringLiteral("goToPreset")),
+            qPrintable(m_app.commands(title).join(' ')));
         auto *confirm = m_app.window->findChild<QObject *>(QStringLiteral("storePresetDialog"));
         QTest::keyClick(m_app.window, Qt::Key_3, Qt::ControlModifier);
         QTRY_VERIFY(confirm->property("opened").toBool());
-        QVERIFY(!commands(title).contains(QStringLiteral("setPreset")));
+        QVERIFY(!m_app.commands(title).contains(QStringLiteral("setPreset")));
         QMetaObject::invokeMethod(confirm, "accept");
-        QTRY_VERIFY2(commands(title).contains(QStringLiteral("setPreset")),
-            qPrintable(commands(title).join(' ')));
+        QTRY_VERIFY2(m_app.commands(title).contains(QStringLiteral("setPreset")),
+            qPrintable(m_app.commands(title).join(' ')));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
@@ -535,8 +495,8 @@ private Q_SLOTS:
         m_sim->clearEvents();
         for (int tap = 0; tap < 2; ++tap)
             QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
-                centreOf(item(QStringLiteral("forward"))));
-        QTRY_COMPARE(commands(title).count(QStringLiteral("forward")), 2);
+                m_app.centreOf(item(QStringLiteral("forward"))));
+        QTRY_COMPARE(m_app.commands(title).count(QStringLiteral("forward")), 2);
         QQuickItem *forward = item(QStringLiteral("forward"));
         QQuickItem *badge = item(QStringLiteral("forwardBadge"));
         QTRY_VERIFY(badge->isVisible());
@@ -562,7 +522,7 @@ private Q_SLOTS:
 
         // A step back stops the rail: the badge goes and the button is dark again.
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
-            centreOf(item(QStringLiteral("backward"))));
+            m_app.centreOf(item(QStringLiteral("backward"))));
         QTRY_VERIFY(!badge->isVisible());
         QTRY_VERIFY(
             qGray(circleColour(m_app.window->grabWindow(), QStringLiteral("forward")).rgb()) < 40);
@@ -581,8 +541,8 @@ private Q_SLOTS:
         QVERIFY(!isOrange(circleColour(m_app.window->grabWindow(), QStringLiteral("auto"))));
 
         m_sim->clearEvents();
-        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
-        QTRY_COMPARE(commands(title), QStringList{QStringLiteral("auto")});
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, m_app.centreOf(button));
+        QTRY_COMPARE(m_app.commands(title), QStringList{QStringLiteral("auto")});
         QTest::qWait(300);
         const QImage shot = m_app.window->grabWindow();
         QVERIFY2(isOrange(circleColour(shot, QStringLiteral("auto"))),
@@ -602,10 +562,10 @@ private Q_SLOTS:
 
         // An arrow turns the mode off on screen and sends no "auto" of its own.
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
-            centreOf(item(QStringLiteral("panLeft"))));
+            m_app.centreOf(item(QStringLiteral("panLeft"))));
         QTRY_VERIFY(!isOrange(circleColour(m_app.window->grabWindow(), QStringLiteral("auto"))));
-        QTRY_VERIFY(commands(title).contains(QStringLiteral("panLeft")));
-        QCOMPARE(commands(title).count(QStringLiteral("auto")), 1);
+        QTRY_VERIFY(m_app.commands(title).contains(QStringLiteral("panLeft")));
+        QCOMPARE(m_app.commands(title).count(QStringLiteral("auto")), 1);
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }
@@ -750,8 +710,8 @@ private Q_SLOTS:
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("off")), 10000);
-        const QStringList sent = commands(title);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.commands(title).contains(QStringLiteral("off")), 10000);
+        const QStringList sent = m_app.commands(title);
         QVERIFY2(sent.indexOf(QStringLiteral("on")) >= 0
                 && sent.indexOf(QStringLiteral("on")) < sent.lastIndexOf(QStringLiteral("off")),
             qPrintable(sent.join(' ')));
@@ -767,8 +727,8 @@ private Q_SLOTS:
         QVERIFY(vault > 0);
         QVERIFY(m_app.openCamera(title, [&] { QCOMPARE(::kill(vault, SIGSTOP), 0); }));
         const auto resume = qScopeGuard([vault] { ::kill(vault, SIGCONT); });
-        QTRY_VERIFY(session());
-        const QPointer<CameraViewSession> left = session();
+        QTRY_VERIFY(m_app.session());
+        const QPointer<CameraViewSession> left = m_app.session();
         m_router.close();
         QTRY_VERIFY(!left);
         ::kill(vault, SIGCONT);
@@ -776,10 +736,10 @@ private Q_SLOTS:
         // The next opening reads the vault after the old view's late answer, and its camera goes
         // on and then off as usual.
         QVERIFY(openCamera(title));
-        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("on")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.commands(title).contains(QStringLiteral("on")), 10000);
         m_router.close();
-        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("off")), 10000);
-        const QStringList sent = commands(title);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.commands(title).contains(QStringLiteral("off")), 10000);
+        const QStringList sent = m_app.commands(title);
         QVERIFY2(sent.indexOf(QStringLiteral("on")) < sent.indexOf(QStringLiteral("off")),
             qPrintable(sent.join(' ')));
     }
@@ -790,13 +750,13 @@ private Q_SLOTS:
         // view's leave sequence must not wait for a transition the second one cuts short.
         const QString title = QStringLiteral("Quai de chargement");
         QVERIFY(openCamera(title));
-        QTRY_VERIFY_WITH_TIMEOUT(commands(title).contains(QStringLiteral("on")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.commands(title).contains(QStringLiteral("on")), 10000);
         const QVariant argument = page()->property("argument");
         m_router.close();
         m_router.open(QStringLiteral("/cameraView"), argument);
         const auto switches = [&] {
             QStringList found;
-            for (const QString &command : commands(title)) {
+            for (const QString &command : m_app.commands(title)) {
                 if (command == QStringLiteral("on") || command == QStringLiteral("off"))
                     found << command;
             }
@@ -836,9 +796,9 @@ private Q_SLOTS:
         QTRY_VERIFY(m_app.window->isActive());
 
         // A pan held, then the view goes, or the whole client.
-        const QPoint arrow = centreOf(item(QStringLiteral("panLeft")));
+        const QPoint arrow = m_app.centreOf(item(QStringLiteral("panLeft")));
         QTest::mousePress(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
-        QTRY_VERIFY(commands(title).contains(QStringLiteral("panLeft")));
+        QTRY_VERIFY(m_app.commands(title).contains(QStringLiteral("panLeft")));
         if (signal == 0) {
             m_router.close();
         } else {
@@ -853,7 +813,7 @@ private Q_SLOTS:
         // The release stops the pan, then the leave sequence stops it again, although the
         // switch-off before it failed.
         const auto sinceThePan = [&] {
-            const QStringList sent = commands(title);
+            const QStringList sent = m_app.commands(title);
             return sent.mid(sent.lastIndexOf(QStringLiteral("panLeft")));
         };
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -883,7 +843,7 @@ private Q_SLOTS:
         QQuickItem *notice = item(QStringLiteral("reconnectingLabel"));
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
         // The controls still answer, with nobody to send to.
-        const QPoint arrow = centreOf(item(QStringLiteral("panRight")));
+        const QPoint arrow = m_app.centreOf(item(QStringLiteral("panRight")));
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, arrow);
         QVERIFY(notice->isVisible());
         m_router.close();
@@ -898,7 +858,7 @@ private Q_SLOTS:
         QVERIFY(openCamera(title));
         QTRY_VERIFY_WITH_TIMEOUT(player()->property("playing").toBool(), 20000);
         QVERIFY(!item(QStringLiteral("reconnectingLabel"))->isVisible());
-        QTRY_VERIFY(commands(title).contains(QStringLiteral("on")));
+        QTRY_VERIFY(m_app.commands(title).contains(QStringLiteral("on")));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

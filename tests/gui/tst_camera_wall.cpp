@@ -1,16 +1,14 @@
 // The camera wall against a simulated site of 20 cameras: nine live pictures at once, pages that
 // stop what they hide, a click into the camera view and back, a stalled tile that recovers,
 // nothing sent to a camera from the wall, and nothing to another device at a camera's lan.
-#include "data/store/key_value_store.h"
 #include "fault.h"
 #include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
 #include "view_model/camera_wall_model.h"
 
-#include "support/app_window.h"
 #include "support/gui_test_main.h"
-#include "support/run_task.h"
+#include "support/signed_in_app.h"
 #include "support/sim_fixture.h"
 #include "support/video_test_window.h"
 #include "support/wall_tiles.h"
@@ -85,9 +83,9 @@ private:
         }));
     }
 
-    std::unique_ptr<sim::Simulator> m_sim;
     std::unique_ptr<sim::Simulator> m_otherDevice;
-    AppWindow m_app;
+    SignedInApp m_app;
+    std::unique_ptr<sim::Simulator> &m_sim = m_app.sim;
     Router &m_router = m_app.router;
     WallTiles m_wall{m_app};
 
@@ -95,9 +93,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         // 17 of its 20 cameras answer: two pages of a 3x3 wall.
-        m_sim = std::make_unique<sim::Simulator>(sim::largeSiteScenario(20));
         QString error;
-        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        QVERIFY2(m_app.startSite(sim::largeSiteScenario(20), &error), qPrintable(error));
         QVERIFY(!internetOnlyCamera().isEmpty());
         // Another device at the lan of that camera, whose server answers only at its wan. Its
         // MAC address comes slowly: for that while the lan has answered and is not verified.
@@ -105,16 +102,10 @@ private Q_SLOTS:
         m_otherDevice = std::make_unique<sim::Simulator>(simfixture::otherDeviceAt(
             m_sim->scenario(), serverId, m_sim->scenario().server(serverId)->lanAddress, 1500));
         QVERIFY2(m_otherDevice->start(&error), qPrintable(error));
-        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
-        simfixture::storeSignIn(m_sim->scenario().accounts.first());
-        QVERIFY(m_app.load(QStringLiteral("/camerasList")));
+        QVERIFY(m_app.signIn());
     }
 
-    void cleanupTestCase()
-    {
-        QVERIFY(m_app.close());
-        runTask(KeyValueStore::instance().removeAll());
-    }
+    void cleanupTestCase() { QVERIFY(m_app.closeAndSignOut()); }
 
     void aThreeByThreeWallPlaysNineStreams()
     {

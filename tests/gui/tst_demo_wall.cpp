@@ -1,15 +1,13 @@
 // The demo site's wall: every camera that answers plays, the two of the shared P7304 server
 // included, with no protocol error at the simulated servers; a stream that its server refuses
 // shows why, and is not announced as a reconnection.
-#include "data/store/key_value_store.h"
 #include "fault.h"
 #include "generated_sites.h"
 #include "simulator.h"
 #include "view_model/camera_view_session.h"
 
-#include "support/app_window.h"
 #include "support/gui_test_main.h"
-#include "support/run_task.h"
+#include "support/signed_in_app.h"
 #include "support/sim_fixture.h"
 #include "support/wall_tiles.h"
 
@@ -49,26 +47,18 @@ private:
         return tile->findChild<QQuickItem *>(QString::fromLatin1(name))->isVisible();
     }
 
-    std::unique_ptr<sim::Simulator> m_sim;
-    AppWindow m_app;
+    SignedInApp m_app;
+    std::unique_ptr<sim::Simulator> &m_sim = m_app.sim;
     WallTiles m_wall{m_app};
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         QString error;
-        QVERIFY2(m_sim->start(&error), qPrintable(error));
-        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
-        simfixture::storeSignIn(m_sim->scenario().accounts.first());
-        QVERIFY(m_app.load(QStringLiteral("/camerasList")));
+        QVERIFY2(m_app.start(sim::demoScenario(), &error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        QVERIFY(m_app.close());
-        runTask(KeyValueStore::instance().removeAll());
-    }
+    void cleanupTestCase() { QVERIFY(m_app.closeAndSignOut()); }
 
     void everyAnsweringCameraPlays()
     {

@@ -1,7 +1,6 @@
 // The camera view's two side sheets against the simulator's demo site: the settings sheet with its
 // sections, toggles, relays and restart dialog, its open state carried to the next camera view,
 // and the presets sheet with its cards; screenshots of each.
-#include "data/store/key_value_store.h"
 #include "generated_sites.h"
 #include "settings/settings.h"
 #include "simulator.h"
@@ -9,10 +8,8 @@
 #include "view_model/camera_view_session.h"
 #include "view_model/cameras_list_model.h"
 
-#include "support/app_window.h"
 #include "support/gui_test_main.h"
-#include "support/run_task.h"
-#include "support/sim_fixture.h"
+#include "support/signed_in_app.h"
 
 class TestSideSheets : public QObject
 {
@@ -21,13 +18,7 @@ class TestSideSheets : public QObject
 private:
     static QQuickItem *find(QQuickItem *root, const QString &name)
     {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
+        return AppWindow::find(root, name);
     }
 
     QQuickItem *page() const { return m_app.currentPage(); }
@@ -39,10 +30,6 @@ private:
     }
     QQuickItem *settingsSheet() const { return find(item("settingModal"), "sheet"); }
     QQuickItem *presetsSheet() const { return find(item("presetModal"), "sheet"); }
-    CameraViewSession *session() const
-    {
-        return page()->findChild<CameraViewSession *>(QStringLiteral("session"));
-    }
     QObject *settings() const
     {
         return page()->findChild<QObject *>(QStringLiteral("settingsController"));
@@ -56,11 +43,7 @@ private:
     {
         QQuickItem *target = item(name);
         QVERIFY2(target && target->isVisible(), qPrintable(name));
-        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, centreOf(target));
-    }
-    static QPoint centreOf(QQuickItem *target)
-    {
-        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier, m_app.centreOf(target));
     }
 
     /// Whether the sheet stands open where it belongs: 5 pixels from the window's top and right.
@@ -79,36 +62,14 @@ private:
     /// The preset commands the camera `title` received, in order.
     QStringList presetCommands(const QString &title) const
     {
-        const sim::CameraConfig *config = m_sim->scenario().camera(title);
-        QStringList names;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            if (event.value(QStringLiteral("server")).toString() == config->serverId
-                && event.value(QStringLiteral("camera")).toInt() == config->cameraNumber
-                && event.value(QStringLiteral("ok")).toBool())
-                names << event.value(QStringLiteral("command")).toString();
-        }
-        return names.filter(QStringLiteral("Preset"));
+        return m_app.commands(title).filter(QStringLiteral("Preset"));
     }
 
-    /// The movement commands the camera `title` received.
-    QStringList commands(const QString &title) const
-    {
-        const sim::CameraConfig *config = m_sim->scenario().camera(title);
-        QStringList names;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            if (event.value(QStringLiteral("server")).toString() == config->serverId
-                && event.value(QStringLiteral("camera")).toInt() == config->cameraNumber)
-                names << event.value(QStringLiteral("command")).toString();
-        }
-        return names;
-    }
-
-    /// Opens a camera as a tap on its card does, once its checks have passed; false when its view
-    /// did not open (callers verify it: a test must not go on without its view).
+    /// Opens a camera's view with nothing yet received (callers verify it: a test must not go on
+    /// without its view).
     [[nodiscard]] bool openCamera(const QString &title)
     {
-        if (!m_app.openCamera(title) || !QTest::qWaitFor([&] { return session() != nullptr; }, 5000)
-            || !QTest::qWaitFor([&] { return !m_app.busy(); }, 5000))
+        if (!m_app.openCameraView(title))
             return false;
         m_sim->clearEvents();
         return true;
@@ -121,33 +82,25 @@ private:
         QTRY_VERIFY(!m_app.busy());
     }
 
-    std::unique_ptr<sim::Simulator> m_sim;
-    AppWindow m_app;
+    SignedInApp m_app;
+    std::unique_ptr<sim::Simulator> &m_sim = m_app.sim;
     Router &m_router = m_app.router;
     StateContainer &m_state = m_app.state;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_sim = std::make_unique<sim::Simulator>(sim::demoScenario());
         QString error;
-        QVERIFY2(m_sim->start(&error), qPrintable(error));
-        simfixture::useSite(m_sim->supportSiteUrl(), m_sim->scenario());
-        simfixture::storeSignIn(m_sim->scenario().accounts.first());
-        QVERIFY(m_app.load(QStringLiteral("/camerasList")));
+        QVERIFY2(m_app.start(sim::demoScenario(), &error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        QVERIFY(m_app.close());
-        runTask(KeyValueStore::instance().removeAll());
-    }
+    void cleanupTestCase() { QVERIFY(m_app.closeAndSignOut()); }
 
     void theSettingsSheet()
     {
         // A Vorel on a "P7304": relays on ports 2 and 3, presets, a light.
         QVERIFY(openCamera(QStringLiteral("Atelier A")));
-        QTRY_VERIFY_WITH_TIMEOUT(session()->player()->property("playing").toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.session()->player()->property("playing").toBool(), 20000);
         QVERIFY(outOfSight(settingsSheet()));
         click(QStringLiteral("settingsButton"));
         QTRY_VERIFY(standsOpen(settingsSheet()));
@@ -171,7 +124,7 @@ private Q_SLOTS:
         // One tap on the sound stores "not muted" and shows it.
         click(QStringLiteral("soundButton"));
         QTRY_COMPARE(item("soundLabel")->property("text").toString(), QStringLiteral("Actif"));
-        QVERIFY(!session()->isMuted());
+        QVERIFY(!m_app.session()->isMuted());
 
         // "Action 1" switches port 2 and shows it; its push-button relay falls back by itself.
         click(QStringLiteral("action1Switch"));
@@ -183,9 +136,9 @@ private Q_SLOTS:
 
         // Dragging the slider from its right end to its left passes every stop in turn.
         QList<int> seen;
-        connect(session()->viewModel(), &CameraViewModel::stateChanged, this, [&] {
+        connect(m_app.session()->viewModel(), &CameraViewModel::stateChanged, this, [&] {
             const int position
-                = videoQualityPosition(session()->viewModel()->state()->videoQuality);
+                = videoQualityPosition(m_app.session()->viewModel()->state()->videoQuality);
             if (seen.isEmpty() || seen.last() != position)
                 seen << position;
         });
@@ -204,7 +157,7 @@ private Q_SLOTS:
 
         // A tap outside the sheet closes it and does not reach the drawer's button beneath.
         QTest::mouseClick(
-            m_app.window, Qt::LeftButton, Qt::NoModifier, centreOf(item("drawerButton")));
+            m_app.window, Qt::LeftButton, Qt::NoModifier, m_app.centreOf(item("drawerButton")));
         QTRY_VERIFY(outOfSight(settingsSheet()));
         QVERIFY(!m_state.modalViewModel()->isSettingsOpen());
         QTest::qWait(300);
@@ -216,7 +169,8 @@ private Q_SLOTS:
         // With the sheet closed, the panel reacts again.
         m_sim->clearEvents();
         click(QStringLiteral("panRight"));
-        QTRY_VERIFY(commands(QStringLiteral("Atelier A")).contains(QStringLiteral("panRight")));
+        QTRY_VERIFY(
+            m_app.commands(QStringLiteral("Atelier A")).contains(QStringLiteral("panRight")));
         leave();
     }
 
@@ -275,7 +229,7 @@ private Q_SLOTS:
         QVERIFY(!item("action1")->isVisible() && !item("action2")->isVisible());
         m_app.screenshot(QStringLiteral("settings-sheet-no-relays.png"));
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
-            centreOf(find(item("settingModal"), "closeSheet")));
+            m_app.centreOf(find(item("settingModal"), "closeSheet")));
         QTRY_VERIFY(outOfSight(settingsSheet()));
         QVERIFY(!m_state.modalViewModel()->isSettingsOpen());
         leave();
@@ -285,7 +239,7 @@ private Q_SLOTS:
     {
         const QString title = QStringLiteral("Atelier A");
         QVERIFY(openCamera(title));
-        QTRY_VERIFY_WITH_TIMEOUT(session()->player()->property("playing").toBool(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_app.session()->player()->property("playing").toBool(), 20000);
         QVERIFY(outOfSight(presetsSheet()));
         click(QStringLiteral("presets"));
         QTRY_VERIFY(standsOpen(presetsSheet()));
@@ -329,7 +283,7 @@ private Q_SLOTS:
         QTRY_VERIFY(standsOpen(presetsSheet()));
         // The open sheet covers the panel's buttons: its own close button closes it.
         QTest::mouseClick(m_app.window, Qt::LeftButton, Qt::NoModifier,
-            centreOf(find(item("presetModal"), "closeSheet")));
+            m_app.centreOf(find(item("presetModal"), "closeSheet")));
         QTRY_VERIFY(outOfSight(presetsSheet()));
         leave();
     }

@@ -8,8 +8,6 @@
 
 #include "model/camera/camera_factory.h"
 #include "model/camera_features/on_off_camera.h"
-#include "model/camera_models/camera_axis.h"
-#include "model/camera_models/camera_pardex.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/controls/light_controller.h"
 #include "view_model/controls/presets_controller.h"
@@ -27,14 +25,7 @@ namespace {
 sim::Scenario scenario()
 {
     sim::AccountConfig account = simfixture::threeServerAccount(91, QStringLiteral("light"));
-    const auto camera = [](const QString &type, const QString &serverId, int number) {
-        sim::CameraConfig c;
-        c.title = type;
-        c.type = type;
-        c.serverId = serverId;
-        c.cameraNumber = number;
-        return c;
-    };
+    const auto camera = simfixture::cameraOfType;
     // Pellam's light starts on, Pardex1's starts off.
     account.cameras = {camera(QStringLiteral("Pellam"), QStringLiteral("single"), 1),
         camera(QStringLiteral("Vorel"), QStringLiteral("p7304"), 2),
@@ -54,26 +45,17 @@ class TestLightAndPresets : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::Simulator> m_sim;
+    simfixture::CameraSite m_site;
+    std::unique_ptr<sim::Simulator> &m_sim = m_site.sim;
     ManualControlClock m_clock;
-    QString m_type;
 
     /// The camera of that type, its command channel open as the camera view opens it.
     std::shared_ptr<Camera> connected(const QString &type)
     {
-        m_type = type;
-        const sim::CameraConfig *config = m_sim->scenario().camera(type);
-        auto camera = simfixture::cameraOnServer(
-            m_sim->scenario(), type, config->serverId, config->cameraNumber);
-        if (auto *pardex = camera->as<CameraPardex>()) {
-            pardex->initHttp(camera->lan(), camera->commandPort());
-        } else {
-            auto *axis = camera->as<CameraAxis>();
-            axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
-            runTask(axis->initSocket(camera->lan(), camera->commandPort()));
-            // Switched on, as the camera view does, so that the simulated camera acts.
-            runTask(camera->as<OnOffCamera>()->on());
-        }
+        auto camera = m_site.connect(type);
+        // Switched on, as the camera view does, so that the simulated camera acts.
+        if (auto *onOff = camera->as<OnOffCamera>())
+            runTask(onOff->on());
         m_sim->clearEvents();
         return camera;
     }
@@ -81,18 +63,8 @@ private:
     /// The commands the camera under test received, in order, of those named `kind`.
     QStringList commands(const QStringList &kind) const
     {
-        const sim::CameraConfig *config = m_sim->scenario().camera(m_type);
-        const bool axis = m_sim->scenario().server(config->serverId)->isAxis();
-        QStringList names;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            const QString command = event.value(QStringLiteral("command")).toString();
-            if (event.value(QStringLiteral("server")).toString() != config->serverId
-                || !event.value(QStringLiteral("ok")).toBool() || !kind.contains(command))
-                continue;
-            if (axis && event.value(QStringLiteral("camera")).toInt() != config->cameraNumber)
-                continue;
-            names << command;
-        }
+        QStringList names = m_site.commands();
+        names.removeIf([&kind](const QString &name) { return !kind.contains(name); });
         return names;
     }
 
@@ -108,9 +80,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        m_sim = simfixture::start(scenario(), &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        simfixture::usePardexLoginOf(m_sim->scenario());
+        QVERIFY2(m_site.start(scenario(), &error), qPrintable(error));
     }
 
     void init() { m_clock.advance(10s); }

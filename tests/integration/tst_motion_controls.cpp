@@ -4,6 +4,7 @@
 #include "support/manual_control_clock.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
+#include "support/statistics.h"
 #include "support/test_main.h"
 
 #include "model/camera_models/camera_axis.h"
@@ -36,14 +37,7 @@ enum class Row {
 sim::Scenario scenario()
 {
     sim::AccountConfig account = simfixture::threeServerAccount(71, QStringLiteral("motion"));
-    const auto camera = [](const QString &type, const QString &serverId, int number) {
-        sim::CameraConfig c;
-        c.title = type;
-        c.type = type;
-        c.serverId = serverId;
-        c.cameraNumber = number;
-        return c;
-    };
+    const auto camera = simfixture::cameraOfType;
     const QString single = QStringLiteral("single");
     const QString p7304 = QStringLiteral("p7304");
     account.cameras = {camera(QStringLiteral("Korvel"), single, 1),
@@ -64,12 +58,6 @@ sim::Scenario scenario()
     return simfixture::scenarioOf(account);
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Row)
@@ -79,52 +67,24 @@ class TestMotionControls : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<sim::Simulator> m_sim;
+    simfixture::CameraSite m_site;
+    std::unique_ptr<sim::Simulator> &m_sim = m_site.sim;
     ManualControlClock m_clock;
-    QString m_type;
 
     /// The camera of that type, its command connection open as the camera view opens it.
-    std::shared_ptr<Camera> connected(const QString &type)
-    {
-        m_type = type;
-        const sim::CameraConfig *config = m_sim->scenario().camera(type);
-        auto camera = simfixture::cameraOnServer(
-            m_sim->scenario(), type, config->serverId, config->cameraNumber);
-        if (auto *pardex = camera->as<CameraPardex>()) {
-            pardex->initHttp(camera->lan(), camera->commandPort());
-        } else {
-            auto *axis = camera->as<CameraAxis>();
-            axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
-            runTask(axis->initSocket(camera->lan(), camera->commandPort()));
-        }
-        return camera;
-    }
+    std::shared_ptr<Camera> connected(const QString &type) { return m_site.connect(type); }
 
     /// What the camera under test received, in order.
     QList<Frame> frames() const
     {
-        const sim::CameraConfig *config = m_sim->scenario().camera(m_type);
-        const bool axis = m_sim->scenario().server(config->serverId)->isAxis();
         QList<Frame> result;
-        for (const QJsonObject &event : m_sim->events(QStringLiteral("frame"))) {
-            if (event.value(QStringLiteral("server")).toString() != config->serverId
-                || !event.value(QStringLiteral("ok")).toBool())
-                continue;
-            if (axis && event.value(QStringLiteral("camera")).toInt() != config->cameraNumber)
-                continue;
+        for (const QJsonObject &event : m_site.frames())
             result.append({event.value(QStringLiteral("command")).toString(),
                 event.value(QStringLiteral("t")).toDouble()});
-        }
         return result;
     }
 
-    QStringList commands() const
-    {
-        QStringList names;
-        for (const Frame &frame : frames())
-            names << frame.command;
-        return names;
-    }
+    QStringList commands() const { return m_site.commands(); }
 
     /// Lets the commands in flight arrive.
     static void settle() { QTest::qWait(100); }
@@ -161,21 +121,20 @@ private:
         }
         // Held 1000 ms: the first at the long press (500 ms), then every 150 ms.
         QVERIFY2(names.size() >= 3 && names.size() <= 6, qPrintable(names.join(' ')));
-        QList<double> intervals;
+        std::vector<double> intervals;
         const qsizetype first = stopsFirst ? 1 : 0;
         for (qsizetype i = first + 1; i < first + names.size(); ++i)
-            intervals << all.at(i).t - all.at(i - 1).t;
-        QVERIFY2(qAbs(median(intervals) - 150) <= 25,
-            qPrintable(QStringLiteral("median interval %1 ms").arg(median(intervals))));
+            intervals.push_back(all.at(i).t - all.at(i - 1).t);
+        const double median = testsupport::median(intervals);
+        QVERIFY2(qAbs(median - 150) <= 25,
+            qPrintable(QStringLiteral("median interval %1 ms").arg(median)));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         QString error;
-        m_sim = simfixture::start(scenario(), &error);
-        QVERIFY2(m_sim, qPrintable(error));
-        simfixture::usePardexLoginOf(m_sim->scenario());
+        QVERIFY2(m_site.start(scenario(), &error), qPrintable(error));
     }
 
     void init()

@@ -75,13 +75,17 @@ struct AppWindow
         return found.isEmpty() ? nullptr : found.first();
     }
 
+    /// The centre of `target`, in the window.
+    static QPoint centreOf(QQuickItem *target)
+    {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+
     /// A left click at the centre of `target`.
     void click(QQuickItem *target) const
     {
         QVERIFY(target);
-        const QPointF centre
-            = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(target));
     }
 
     /// Whether the current page's drawer is fully open.
@@ -140,6 +144,19 @@ struct AppWindow
     {
         const QString dir = qEnvironmentVariable("ORVANTO_TEST_OUTPUT", QDir::tempPath());
         window->grabWindow().save(dir + QLatin1Char('/') + name);
+    }
+
+    /// The first item named `name` in the visual tree from `root`, `root` included; null when
+    /// there is none.
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = find(child, name))
+                return found;
+        }
+        return nullptr;
     }
 
 private:

@@ -3,6 +3,8 @@
 #include "data/store/key_value_store.h"
 #include "model/camera/camera_factory.h"
 #include "model/camera/helpdesk_credentials.h"
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/camera_pardex.h"
 #include "support/run_task.h"
 #include "settings/settings.h"
 
@@ -47,6 +49,16 @@ std::shared_ptr<Camera> cameraOnServer(
         .rtspPort = config->rtspPort,
         .cameraNumber = number,
         .relayType = QStringLiteral("Poussoir")});
+}
+
+sim::CameraConfig cameraOfType(const QString &type, const QString &serverId, int number)
+{
+    sim::CameraConfig camera;
+    camera.title = type;
+    camera.type = type;
+    camera.serverId = serverId;
+    camera.cameraNumber = number;
+    return camera;
 }
 
 void storeSignIn(const sim::AccountConfig &account)
@@ -105,16 +117,9 @@ sim::Scenario scenarioOf(const sim::AccountConfig &account)
 sim::Scenario threeServerSite(int block, const QString &login)
 {
     sim::AccountConfig account = threeServerAccount(block, login);
-    const auto camera = [](const QString &type, const QString &serverId) {
-        sim::CameraConfig c;
-        c.title = type;
-        c.type = type;
-        c.serverId = serverId;
-        return c;
-    };
-    account.cameras = {camera(QStringLiteral("Vorel"), QStringLiteral("p7304")),
-        camera(QStringLiteral("TARSEL"), QStringLiteral("single")),
-        camera(QStringLiteral("Pardex1"), QStringLiteral("pardex"))};
+    account.cameras = {cameraOfType(QStringLiteral("Vorel"), QStringLiteral("p7304")),
+        cameraOfType(QStringLiteral("TARSEL"), QStringLiteral("single")),
+        cameraOfType(QStringLiteral("Pardex1"), QStringLiteral("pardex"))};
     return scenarioOf(account);
 }
 
@@ -136,6 +141,69 @@ sim::Scenario otherDeviceAt(
     owner.servers = {device};
     owner.cameras.clear();
     return scenarioOf(owner);
+}
+
+std::shared_ptr<Camera> connected(const sim::Simulator &simulator, const QString &title)
+{
+    const sim::CameraConfig *config = simulator.scenario().camera(title);
+    auto camera = cameraOnServer(
+        simulator.scenario(), config->type, config->serverId, config->cameraNumber);
+    if (auto *pardex = camera->as<CameraPardex>()) {
+        pardex->initHttp(camera->lan(), camera->commandPort());
+    } else {
+        auto *axis = camera->as<CameraAxis>();
+        axis->setAxisServerFirmwareVersion(QStringLiteral("5.51"));
+        runTask(axis->initSocket(camera->lan(), camera->commandPort()));
+    }
+    return camera;
+}
+
+QList<QJsonObject> frames(const sim::Simulator &simulator, const QString &title)
+{
+    const sim::CameraConfig *config = simulator.scenario().camera(title);
+    // A Pardex controller drives one camera: its frames name none.
+    const bool axis = simulator.scenario().server(config->serverId)->isAxis();
+    QList<QJsonObject> received;
+    for (const QJsonObject &event : simulator.events(QStringLiteral("frame"))) {
+        if (event.value(QStringLiteral("server")).toString() == config->serverId
+            && event.value(QStringLiteral("ok")).toBool()
+            && (!axis || event.value(QStringLiteral("camera")).toInt() == config->cameraNumber))
+            received << event;
+    }
+    return received;
+}
+
+QStringList commands(const sim::Simulator &simulator, const QString &title)
+{
+    QStringList names;
+    for (const QJsonObject &event : frames(simulator, title))
+        names << event.value(QStringLiteral("command")).toString();
+    return names;
+}
+
+bool CameraSite::start(const sim::Scenario &scenario, QString *error)
+{
+    sim = simfixture::start(scenario, error);
+    if (!sim)
+        return false;
+    usePardexLoginOf(sim->scenario());
+    return true;
+}
+
+std::shared_ptr<Camera> CameraSite::connect(const QString &title)
+{
+    underTest = title;
+    return connected(*sim, title);
+}
+
+QList<QJsonObject> CameraSite::frames() const
+{
+    return simfixture::frames(*sim, underTest);
+}
+
+QStringList CameraSite::commands() const
+{
+    return simfixture::commands(*sim, underTest);
 }
 
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId)

@@ -29,6 +29,9 @@ void useSite(const QUrl &supportSite, const sim::Scenario &scenario);
 std::shared_ptr<Camera> cameraOnServer(
     const sim::Scenario &scenario, const QString &type, const QString &serverId, int number = 1);
 
+/// A camera of `type` titled by its type, number `number` of server `serverId`.
+sim::CameraConfig cameraOfType(const QString &type, const QString &serverId, int number = 1);
+
 /// Stores `account`'s two sign-in records as a successful sign-in leaves them, after emptying
 /// the store.
 void storeSignIn(const sim::AccountConfig &account);
@@ -53,6 +56,32 @@ sim::Scenario threeServerSite(int block, const QString &login);
 /// streams, as a device that collects logins would. Its MAC address comes `macDelayMs` late.
 sim::Scenario otherDeviceAt(
     const sim::Scenario &site, const QString &serverId, const QString &address, int macDelayMs);
+
+/// The camera titled `title` of the simulator's site, its command channel open as the camera view
+/// opens it: an Axis server's socket (firmware 5.51) or a Pardex controller's HTTP client.
+std::shared_ptr<Camera> connected(const sim::Simulator &simulator, const QString &title);
+
+/// The frames the camera titled `title` received that the simulator could decode, in order (those
+/// its Axis server received for its other cameras left out).
+QList<QJsonObject> frames(const sim::Simulator &simulator, const QString &title);
+/// The commands of those frames.
+QStringList commands(const sim::Simulator &simulator, const QString &title);
+
+/// A site without video whose cameras a test drives one at a time, as the camera view does.
+struct CameraSite
+{
+    std::unique_ptr<sim::Simulator> sim;
+    QString underTest; // the title of the camera under test
+
+    /// Starts the site and makes the client use its Pardex login; false with `error` set when it
+    /// did not start.
+    [[nodiscard]] bool start(const sim::Scenario &scenario, QString *error);
+    /// The camera titled `title`, connected, from now on the camera under test.
+    std::shared_ptr<Camera> connect(const QString &title);
+    /// What the camera under test received, as frames() and commands() tell it.
+    QList<QJsonObject> frames() const;
+    QStringList commands() const;
+};
 
 /// The HTTP requests server `serverId` received, in order.
 QList<QJsonObject> httpEvents(const sim::Simulator &simulator, const QString &serverId);

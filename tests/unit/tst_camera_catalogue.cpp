@@ -1,147 +1,87 @@
+#include "support/run_task.h"
+#include "support/sim_fixture.h"
 #include "support/test_main.h"
 
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_factory.h"
 #include "model/camera/camera_state.h"
 #include "model/camera_features/auto_camera.h"
-#include "model/camera_features/axis_auto_camera.h"
-#include "model/camera_features/axis_fennor_ip_light_camera.h"
-#include "model/camera_features/axis_fennor_light_camera.h"
-#include "model/camera_features/axis_grendo_light_camera.h"
-#include "model/camera_features/axis_merrow_joystick_camera.h"
-#include "model/camera_features/axis_merrow_zoomable_camera.h"
-#include "model/camera_features/axis_pellam_light_camera.h"
-#include "model/camera_features/axis_presets_camera.h"
-#include "model/camera_features/axis_rail_camera.h"
-#include "model/camera_features/axis_relay_camera.h"
-#include "model/camera_features/axis_vorel_joystick_camera.h"
-#include "model/camera_features/axis_vorel_light_camera.h"
-#include "model/camera_features/axis_vorel_stop_loop_command.h"
-#include "model/camera_features/axis_vorel_zoomable_camera.h"
+#include "model/camera_features/joystick_camera.h"
+#include "model/camera_features/light_camera.h"
 #include "model/camera_features/on_off_camera.h"
-#include "model/camera_features/pardex_joystick_camera.h"
-#include "model/camera_features/pardex_light_camera.h"
-#include "model/camera_features/pardex_presets_camera.h"
-#include "model/camera_features/pardex_rail_camera.h"
-#include "model/camera_features/pardex_stop_loop_command.h"
-#include "model/camera_features/pardex_zoomable_camera.h"
-#include "model/camera_models/fennor_ip_hd.h"
-#include "model/camera_models/fennor_ip_hd_rail.h"
-#include "model/camera_models/fennor_rail.h"
-#include "model/camera_models/grendo.h"
-#include "model/camera_models/korvel.h"
-#include "model/camera_models/pardex1_rail.h"
-#include "model/camera_models/pellam_rail.h"
-#include "model/camera_models/quiro_hd.h"
-#include "model/camera_models/quiro_r_hd.h"
-#include "model/camera_models/sellic.h"
-#include "model/camera_models/sellic_ip_hd.h"
-#include "model/camera_models/tarsel_hd.h"
-#include "model/camera_models/tarsel_r_hd.h"
-#include "model/camera_models/tessil_hd.h"
-#include "model/camera_models/tessil_r_hd.h"
+#include "model/camera_features/presets_camera.h"
+#include "model/camera_features/rail_camera.h"
+#include "model/camera_features/relay_camera.h"
+#include "model/camera_features/stop_loop_command.h"
+#include "model/camera_features/zoomable_camera.h"
+#include "model/camera_models/camera_axis.h"
+#include "model/camera_models/camera_pardex.h"
 #include "settings/settings.h"
 #include "utils/json.h"
 #include "utils/secret_mask.h"
 
+#include "scenario.h"
+#include "simulator.h"
+
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <map>
-#include <typeindex>
 
 namespace {
 
-struct ClassInfo
-{
-    std::type_index type;
-    std::function<bool(const Camera &)> is;
-};
-
-template<typename T> ClassInfo info()
-{
-    return {typeid(T), [](const Camera &camera) { return camera.is<T>(); }};
-}
-
-// Every class of the catalogue and the two server bases, by name.
-const std::map<QString, ClassInfo> &classes()
-{
-    static const std::map<QString, ClassInfo> all{
-        {QStringLiteral("CameraAxis"), info<CameraAxis>()},
-        {QStringLiteral("CameraPardex"), info<CameraPardex>()},
-        {QStringLiteral("Korvel"), info<Korvel>()},
-        {QStringLiteral("Tarsel"), info<Tarsel>()},
-        {QStringLiteral("TarselHd"), info<TarselHd>()},
-        {QStringLiteral("TarselR"), info<TarselR>()},
-        {QStringLiteral("TarselRHD"), info<TarselRHD>()},
-        {QStringLiteral("Pellam"), info<Pellam>()},
-        {QStringLiteral("PellamRail"), info<PellamRail>()},
-        {QStringLiteral("Vorel"), info<Vorel>()},
-        {QStringLiteral("VorelRail"), info<VorelRail>()},
-        {QStringLiteral("Quiro"), info<Quiro>()},
-        {QStringLiteral("QuiroHd"), info<QuiroHd>()},
-        {QStringLiteral("QuiroR"), info<QuiroR>()},
-        {QStringLiteral("QuiroRHD"), info<QuiroRHD>()},
-        {QStringLiteral("Merrow"), info<Merrow>()},
-        {QStringLiteral("Tessil"), info<Tessil>()},
-        {QStringLiteral("TessilHD"), info<TessilHD>()},
-        {QStringLiteral("TessilR"), info<TessilR>()},
-        {QStringLiteral("TessilRHD"), info<TessilRHD>()},
-        {QStringLiteral("Grendo"), info<Grendo>()},
-        {QStringLiteral("Sellic"), info<Sellic>()},
-        {QStringLiteral("SellicIpHd"), info<SellicIpHd>()},
-        {QStringLiteral("Fennor"), info<Fennor>()},
-        {QStringLiteral("FennorRail"), info<FennorRail>()},
-        {QStringLiteral("FennorIp"), info<FennorIp>()},
-        {QStringLiteral("FennorIpHd"), info<FennorIpHd>()},
-        {QStringLiteral("FennorIpRail"), info<FennorIpRail>()},
-        {QStringLiteral("FennorIpHdRail"), info<FennorIpHdRail>()},
-        {QStringLiteral("Pardex1"), info<Pardex1>()},
-        {QStringLiteral("Pardex1Rail"), info<Pardex1Rail>()},
-    };
-    return all;
-}
-
-// One capability column of the catalogue: its test and the feature class behind each family name.
+// Each capability, one of its commands, and what that command puts on the wire for each family of
+// cameras that have it, as the simulated servers decode it: "<frame family> <command>" for the
+// frames of an Axis video server's command socket, "pardex <command>" for a Pardex controller's
+// commands, "http <query>" for an Axis server's I/O ports; "{camera}" is the camera's number and
+// "{light port}" that number less one. Columns in the order of the catalogue's table.
 struct Capability
 {
-    std::function<const CameraFeature *(const Camera &)> as;
-    std::map<QString, std::type_index> families;
+    std::function<bool(const Camera &)> has;
+    std::function<QCoro::Task<>(Camera &)> command;
+    std::map<QString, QString> wire;
 };
 
-template<typename T> std::function<const CameraFeature *(const Camera &)> asCapability()
+template<typename T> std::function<bool(const Camera &)> has()
 {
-    return [](const Camera &camera) -> const CameraFeature * { return camera.as<T>(); };
+    return [](const Camera &camera) { return camera.is<T>(); };
 }
 
 const std::vector<Capability> &capabilities()
 {
     static const std::vector<Capability> all{
-        {asCapability<OnOffCamera>(), {{QStringLiteral("yes"), typeid(OnOffCamera)}}},
-        {asCapability<RelayCamera>(), {{QStringLiteral("yes"), typeid(AxisRelayCamera)}}},
-        {asCapability<JoystickCamera>(),
-            {{QStringLiteral("Merrow"), typeid(AxisMerrowJoystickCamera)},
-                {QStringLiteral("Vorel"), typeid(AxisVorelJoystickCamera)},
-                {QStringLiteral("Pardex"), typeid(PardexJoystickCamera)}}},
-        {asCapability<ZoomableCamera>(),
-            {{QStringLiteral("Merrow"), typeid(AxisMerrowZoomableCamera)},
-                {QStringLiteral("Vorel"), typeid(AxisVorelZoomableCamera)},
-                {QStringLiteral("Pardex"), typeid(PardexZoomableCamera)}}},
-        {asCapability<LightCamera>(),
-            {{QStringLiteral("Grendo"), typeid(AxisGrendoLightCamera)},
-                {QStringLiteral("Pellam"), typeid(AxisPellamLightCamera)},
-                {QStringLiteral("Vorel"), typeid(AxisVorelLightCamera)},
-                {QStringLiteral("Fennor"), typeid(AxisFennorLightCamera)},
-                {QStringLiteral("FennorIp"), typeid(AxisFennorIpLightCamera)},
-                {QStringLiteral("Pardex"), typeid(PardexLightCamera)}}},
-        {asCapability<RailCamera>(),
-            {{QStringLiteral("Axis"), typeid(AxisRailCamera)},
-                {QStringLiteral("Pardex"), typeid(PardexRailCamera)}}},
-        {asCapability<PresetsCamera>(),
-            {{QStringLiteral("Axis"), typeid(AxisPresetsCamera)},
-                {QStringLiteral("Pardex"), typeid(PardexPresetsCamera)}}},
-        {asCapability<AutoCamera>(), {{QStringLiteral("yes"), typeid(AxisAutoCamera)}}},
-        {asCapability<StopLoopCommand>(),
-            {{QStringLiteral("Vorel"), typeid(AxisVorelStopLoopCommand)},
-                {QStringLiteral("Pardex"), typeid(PardexStopLoopCommand)}}},
+        {has<OnOffCamera>(), [](Camera &c) { return c.as<OnOffCamera>()->on(); },
+            {{QStringLiteral("yes"), QStringLiteral("control select {camera}, control on")}}},
+        {has<RelayCamera>(), [](Camera &c) { return c.as<RelayCamera>()->relayOn(2); },
+            {{QStringLiteral("yes"), QStringLiteral("http IOPort.I2.Output.Active=open")}}},
+        {has<JoystickCamera>(), [](Camera &c) { return c.as<JoystickCamera>()->panLeft(); },
+            {{QStringLiteral("Merrow"), QStringLiteral("control panLeft")},
+                {QStringLiteral("Vorel"), QStringLiteral("serial panLeft")},
+                {QStringLiteral("Pardex"), QStringLiteral("pardex panLeft")}}},
+        {has<ZoomableCamera>(), [](Camera &c) { return c.as<ZoomableCamera>()->zoomPlus(); },
+            {{QStringLiteral("Merrow"), QStringLiteral("control zoomPlus")},
+                {QStringLiteral("Vorel"), QStringLiteral("serial zoomPlus")},
+                {QStringLiteral("Pardex"), QStringLiteral("pardex zoomPlus")}}},
+        {has<LightCamera>(), [](Camera &c) { return c.as<LightCamera>()->lightOn(); },
+            {{QStringLiteral("Grendo"), QStringLiteral("control toggleLight")},
+                {QStringLiteral("Pellam"), QStringLiteral("serial lightOn")},
+                {QStringLiteral("Vorel"),
+                    QStringLiteral("http IOPort.I{light port}.Output.Active=open")},
+                {QStringLiteral("Fennor"), QStringLiteral("http IOPort.I0.Output.Active=open")},
+                {QStringLiteral("FennorIp"), QStringLiteral("http IOPort.I1.Output.Active=open")},
+                {QStringLiteral("Pardex"), QStringLiteral("pardex lightOn")}}},
+        {has<RailCamera>(), [](Camera &c) { return c.as<RailCamera>()->forward(); },
+            {{QStringLiteral("Axis"), QStringLiteral("control forward")},
+                {QStringLiteral("Pardex"), QStringLiteral("pardex forward")}}},
+        {has<PresetsCamera>(), [](Camera &c) { return c.as<PresetsCamera>()->goToPreset(3); },
+            {{QStringLiteral("Axis"), QStringLiteral("serial goToPreset 3")},
+                {QStringLiteral("Pardex"), QStringLiteral("pardex goToPreset 3")}}},
+        {has<AutoCamera>(), [](Camera &c) { return c.as<AutoCamera>()->autoMode(); },
+            {{QStringLiteral("yes"), QStringLiteral("control auto")}}},
+        {has<StopLoopCommand>(),
+            [](Camera &c) { return c.as<StopLoopCommand>()->stopCommandLoop(); },
+            {{QStringLiteral("Vorel"), QStringLiteral("serial stopCommandLoop")},
+                {QStringLiteral("Pardex"), QStringLiteral("pardex stopCommandLoop")}}},
     };
     return all;
 }
@@ -184,6 +124,40 @@ CameraRecord record(const QString &type)
         .relayType = QStringLiteral("Poussoir")};
 }
 
+/// A site with one camera of each type, titled by its type: the Axis ones four to a "P7304"
+/// server, each Pardex one behind a controller of its own.
+sim::Scenario everyType()
+{
+    sim::AccountConfig account = simfixture::threeServerAccount(85, QStringLiteral("catalogue"));
+    const sim::ServerConfig axis = account.servers.at(0);
+    const sim::ServerConfig pardex = account.servers.at(2);
+    account.servers.clear();
+    const auto addServer = [&account](sim::ServerConfig server, const QString &id) {
+        const int index = int(account.servers.size()) + 1;
+        server.id = id;
+        server.mac = QStringLiteral("00:40:8c:ab:ce:%1").arg(index, 2, 10, QLatin1Char('0'));
+        server.lanAddress = QStringLiteral("127.0.85.%1").arg(index);
+        server.wanAddress = QStringLiteral("127.0.86.%1").arg(index);
+        account.servers.append(server);
+    };
+    QString axisId;
+    int onServer = 4;
+    for (const QString &type : CameraFactory::types()) {
+        if (CameraFactory::createCamera(record(type))->is<CameraPardex>()) {
+            addServer(pardex, type);
+            account.cameras.append(simfixture::cameraOfType(type, type));
+            continue;
+        }
+        if (onServer == 4) {
+            axisId = QStringLiteral("axis%1").arg(account.servers.size() + 1);
+            addServer(axis, axisId);
+            onServer = 0;
+        }
+        account.cameras.append(simfixture::cameraOfType(type, axisId, ++onServer));
+    }
+    return simfixture::scenarioOf(account);
+}
+
 const QStringList kAllCommands{QStringLiteral("Commands.panLeft"),
     QStringLiteral("Commands.panRight"), QStringLiteral("Commands.tiltUp"),
     QStringLiteral("Commands.tiltDown")};
@@ -195,6 +169,7 @@ class TestCameraCatalogue : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void catalogue_data();
     void catalogue();
     void createCameraKeepsRecordAndStartsEmpty();
@@ -212,12 +187,65 @@ private Q_SLOTS:
     void rtspBaseClass();
     void maskHidesPasswords_data();
     void maskHidesPasswords();
+
+private:
+    std::shared_ptr<Camera> connected(const QString &type);
+    QString wireOf(const QString &type) const;
+
+    simfixture::CameraSite m_site;
+    std::unique_ptr<sim::Simulator> &m_sim = m_site.sim;
 };
+
+void TestCameraCatalogue::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_site.start(everyType(), &error), qPrintable(error));
+}
+
+/// The camera of that type on the site, connected as the camera view connects it.
+std::shared_ptr<Camera> TestCameraCatalogue::connected(const QString &type)
+{
+    auto camera = m_site.connect(type);
+    if (auto *axis = camera->as<CameraAxis>()) {
+        const QString serverId = m_sim->scenario().camera(type)->serverId;
+        axis->setAxisServerModel(m_sim->scenario().server(serverId)->productNumber);
+        runTask(axis->initAxisRelayControl(camera->lan(), simfixture::cameraLogin()));
+    }
+    return camera;
+}
+
+/// What the server of the camera of that type received, as the capabilities' table writes it.
+QString TestCameraCatalogue::wireOf(const QString &type) const
+{
+    const sim::CameraConfig *camera = m_sim->scenario().camera(type);
+    const bool pardex = !m_sim->scenario().server(camera->serverId)->isAxis();
+    QStringList received;
+    for (const QJsonObject &frame : m_sim->events(QStringLiteral("frame"))) {
+        if (frame.value(QStringLiteral("server")).toString() != camera->serverId)
+            continue;
+        QString text
+            = (pardex ? QStringLiteral("pardex") : frame.value(QStringLiteral("family")).toString())
+            + QLatin1Char(' ') + frame.value(QStringLiteral("command")).toString();
+        if (frame.contains(QStringLiteral("argument")))
+            text += QLatin1Char(' ')
+                + QString::number(frame.value(QStringLiteral("argument")).toInt());
+        const int number = frame.value(QStringLiteral("camera")).toInt();
+        if (number != 0 && number != camera->cameraNumber)
+            text += QStringLiteral(" to camera %1").arg(number);
+        if (!frame.value(QStringLiteral("ok")).toBool())
+            text += QStringLiteral(" (undecoded)");
+        received << text;
+    }
+    for (const QString &query : simfixture::httpQueries(*m_sim, camera->serverId)) {
+        if (query.startsWith(QStringLiteral("/axis-cgi/param.cgi?action=update&")))
+            received << QStringLiteral("http ") + query.section(QLatin1Char('&'), 1);
+    }
+    return received.join(QStringLiteral(", "));
+}
 
 void TestCameraCatalogue::catalogue_data()
 {
     QTest::addColumn<QString>("className");
-    QTest::addColumn<QStringList>("ancestors");
     // On/off, relays, pan and tilt, zoom, light, rail, presets, auto, stop-loop.
     QTest::addColumn<QStringList>("families");
     QTest::addColumn<QString>("stream");
@@ -225,82 +253,74 @@ void TestCameraCatalogue::catalogue_data()
     QTest::addColumn<QStringList>("blacklisted");
 
     const QStringList none;
-    const auto row = [](const char *type, const char *className, const QStringList &ancestors,
-                         const QString &families, const char *stream, const char *light,
-                         const QStringList &blacklisted = {}) {
-        QTest::newRow(type) << QString::fromLatin1(className) << ancestors
-                            << families.split(QLatin1Char(' ')) << QString::fromLatin1(stream)
-                            << QString::fromLatin1(light) << blacklisted;
-    };
-    const QStringList axis{QStringLiteral("CameraAxis")};
-    const QStringList pardex{QStringLiteral("CameraPardex")};
-    const auto chain = [](const QStringList &base, std::initializer_list<const char *> names) {
-        QStringList result = base;
-        for (const char *name : names)
-            result << QString::fromLatin1(name);
-        return result;
-    };
+    const auto row
+        = [](const char *type, const char *className, const QString &families, const char *stream,
+              const char *light, const QStringList &blacklisted = {}) {
+              QTest::newRow(type) << QString::fromLatin1(className)
+                                  << families.split(QLatin1Char(' ')) << QString::fromLatin1(stream)
+                                  << QString::fromLatin1(light) << blacklisted;
+          };
 
     // clang-format off
-    // type, class, ancestors;
+    // type, model name;
     //     on/off relays pan-tilt zoom light rail presets auto stop-loop, stream, light at start
-    row("Korvel", "Korvel", axis,
+    row("Korvel", "Korvel",
         "yes yes Merrow Merrow Grendo Axis no no no", "standard", "on");
-    row("TARSEL", "Tarsel", axis,
+    row("TARSEL", "Tarsel",
         "yes yes no no no no no no no", "standard", "-");
-    row("TARSEL-HD", "TarselHd", chain(axis, {"Tarsel"}),
+    row("TARSEL-HD", "TarselHd",
         "yes yes no no no no no no no", "hd", "-");
-    row("TARSEL-R", "TarselR", chain(axis, {"Tarsel"}),
+    row("TARSEL-R", "TarselR",
         "yes yes no no no Axis no no no", "standard", "-");
-    row("TARSEL-R-HD", "TarselRHD", chain(axis, {"Tarsel", "TarselR"}),
+    row("TARSEL-R-HD", "TarselRHD",
         "yes yes no no no Axis no no no", "hd", "-");
-    row("Pellam", "Pellam", axis,
+    row("Pellam", "Pellam",
         "yes yes Vorel Vorel Pellam no Axis no Vorel", "standard", "on", none);
-    row("PellamRail", "PellamRail", chain(axis, {"Pellam"}),
+    row("PellamRail", "PellamRail",
         "yes yes Vorel Vorel Pellam Axis Axis no Vorel", "standard", "on", none);
-    row("Vorel", "Vorel", axis,
+    row("Vorel", "Vorel",
         "yes yes Vorel Vorel Vorel no Axis no Vorel", "standard", "off", none);
-    row("VorelRail", "VorelRail", chain(axis, {"Vorel"}),
+    row("VorelRail", "VorelRail",
         "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "standard", "off", none);
-    row("QUIRO", "Quiro", chain(axis, {"Vorel"}),
+    row("QUIRO", "Quiro",
         "yes yes Vorel Vorel Vorel no Axis no Vorel", "standard", "off", none);
-    row("QUIRO-HD", "QuiroHd", chain(axis, {"Vorel", "Quiro"}),
+    row("QUIRO-HD", "QuiroHd",
         "yes yes Vorel Vorel Vorel no Axis no Vorel", "hd", "off", none);
-    row("QUIRO-R", "QuiroR", chain(axis, {"Vorel", "VorelRail"}),
+    row("QUIRO-R", "QuiroR",
         "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "standard", "off", none);
-    row("QUIRO-R-HD", "QuiroRHD", chain(axis, {"Vorel", "VorelRail", "QuiroR"}),
+    row("QUIRO-R-HD", "QuiroRHD",
         "yes yes Vorel Vorel Vorel Axis Axis no Vorel", "hd", "off", none);
-    row("Merrow", "Merrow", axis,
+    row("Merrow", "Merrow",
         "yes yes Merrow Merrow Grendo no no yes no", "standard", "on");
-    row("TESSIL", "Tessil", chain(axis, {"Merrow"}),
+    row("TESSIL", "Tessil",
         "yes yes Merrow Vorel Grendo no no yes Vorel", "standard", "on", kAllCommands);
-    row("TESSIL-HD", "TessilHD", chain(axis, {"Merrow", "Tessil"}),
+    row("TESSIL-HD", "TessilHD",
         "yes yes Merrow Vorel Grendo no no yes Vorel", "hd", "on", kAllCommands);
-    row("TESSIL-R", "TessilR", chain(axis, {"Merrow", "Tessil"}),
+    row("TESSIL-R", "TessilR",
         "yes yes Merrow Vorel Grendo Axis no yes Vorel", "standard", "on", kAllCommands);
-    row("TESSIL-R-HD", "TessilRHD", chain(axis, {"Merrow", "Tessil", "TessilR"}),
+    row("TESSIL-R-HD", "TessilRHD",
         "yes yes Merrow Vorel Grendo Axis no yes Vorel", "hd", "on", kAllCommands);
-    row("Grendo", "Grendo", axis,
+    row("Grendo", "Grendo",
         "yes yes Merrow Merrow Grendo Axis no yes no", "standard", "on");
-    row("Sellic", "Sellic", axis,
+    row("Sellic", "Sellic",
         "yes yes no no no no no no no", "standard", "-");
-    row("SellicIPHD", "SellicIpHd", axis,
+    row("SellicIPHD", "SellicIpHd",
         "yes no no no no no no no no", "hd", "-");
-    row("Fennor", "Fennor", axis,
+    row("Fennor", "Fennor",
         "yes no no no Fennor no no no no", "standard", "off");
-    row("FennorRail", "FennorRail", chain(axis, {"Fennor"}),
+    row("FennorRail", "FennorRail",
         "yes no no no Fennor Axis no no no", "standard", "off");
-    row("FennorIp", "FennorIp", axis,
+    row("FennorIp", "FennorIp",
         "yes no no no FennorIp no no no no", "standard", "off");
-    row("FennorIpHD", "FennorIpHd", chain(axis, {"FennorIp"}),
+    row("FennorIpHD", "FennorIpHd",
         "yes no no no FennorIp no no no no", "hd", "off");
-    row("FennorIpRail", "FennorIpRail", chain(axis, {"FennorIp"}),
+    row("FennorIpRail", "FennorIpRail",
         "yes no no no FennorIp Axis no no no", "standard", "off");
-    row("FennorIpHDRail", "FennorIpHdRail", chain(axis, {"FennorIp", "FennorIpRail"}),
+    row("FennorIpHDRail", "FennorIpHdRail",
         "yes no no no FennorIp Axis no no no", "hd", "off");
-    row("Pardex1", "Pardex1", pardex,
+    row("Pardex1", "Pardex1",
         "no no Pardex Pardex Pardex Pardex Pardex no Pardex", "pardex", "off", none);
-    row("Pardex1Rail", "Pardex1Rail", chain(pardex, {"Pardex1"}),
+    row("Pardex1Rail", "Pardex1Rail",
         "no no Pardex Pardex Pardex Pardex Pardex no Pardex", "pardex", "off", none);
     // clang-format on
 }
@@ -308,7 +328,6 @@ void TestCameraCatalogue::catalogue_data()
 void TestCameraCatalogue::catalogue()
 {
     QFETCH(QString, className);
-    QFETCH(QStringList, ancestors);
     QFETCH(QStringList, families);
     QFETCH(QString, stream);
     QFETCH(QString, lightOnAtStart);
@@ -318,27 +337,29 @@ void TestCameraCatalogue::catalogue()
     const auto camera = CameraFactory::createCamera(record(type));
     QVERIFY(camera);
     QCOMPARE(camera->type(), type);
-
-    QVERIFY2(
-        std::type_index(typeid(*camera)) == classes().at(className).type, qPrintable(className));
     QCOMPARE(CameraFactory::modelName(type), className);
-    const QStringList chain = ancestors + QStringList{className};
-    for (const auto &[name, info] : classes())
-        QVERIFY2(info.is(*camera) == chain.contains(name), qPrintable(name));
 
+    // What it can do, and what each command it has puts on the wire.
     QCOMPARE(families.size(), qsizetype(capabilities().size()));
+    const auto onSite = connected(type);
+    const int number = m_sim->scenario().camera(type)->cameraNumber;
     for (std::size_t i = 0; i < capabilities().size(); ++i) {
         const Capability &capability = capabilities()[i];
         const QString family = families[qsizetype(i)];
-        const CameraFeature *feature = capability.as(*camera);
-        if (family == QStringLiteral("no")) {
-            QVERIFY2(!feature, qPrintable(QStringLiteral("capability %1").arg(i)));
+        const QString what = QStringLiteral("capability %1").arg(i);
+        QVERIFY2(capability.has(*camera) == (family != QStringLiteral("no")), qPrintable(what));
+        if (family == QStringLiteral("no"))
             continue;
-        }
-        QVERIFY2(feature, qPrintable(QStringLiteral("capability %1").arg(i)));
-        QVERIFY2(std::type_index(typeid(*feature)) == capability.families.at(family),
-            qPrintable(QStringLiteral("capability %1 is not %2").arg(i).arg(family)));
+        QVERIFY2(
+            capability.wire.contains(family), qPrintable(what + QStringLiteral(": ") + family));
+        QString wire = capability.wire.at(family);
+        wire.replace(QStringLiteral("{camera}"), QString::number(number))
+            .replace(QStringLiteral("{light port}"), QString::number(number - 1));
+        m_sim->clearEvents();
+        runTask(capability.command(*onSite));
+        QTRY_COMPARE(wireOf(type), wire);
     }
+    QCOMPARE(m_sim->events(QStringLiteral("protocolError")), QList<QJsonObject>());
 
     if (const auto *light = camera->as<LightCamera>())
         QCOMPARE(
