@@ -377,7 +377,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_app.window->isActive());
         QQuickItem *surface = item(QStringLiteral("videoSurface"));
         QQuickItem *badge = item(QStringLiteral("pictureZoomBadge"));
-        const QStringList before = commands(title);
+        const QStringList before = m_app.commands(title);
 
         const QPoint over = surface->mapToScene(QPointF(200, 150)).toPoint();
         for (int notch = 0; notch < 4; ++notch) {
@@ -399,7 +399,7 @@ private Q_SLOTS:
         QTRY_COMPARE(surface->property("zoom").toReal(), 1.0);
         // The camera's zoom went nowhere.
         QTest::qWait(500);
-        const QStringList after = commands(title).mid(before.size());
+        const QStringList after = m_app.commands(title).mid(before.size());
         QVERIFY2(after.filter(QStringLiteral("zoom"), Qt::CaseInsensitive).isEmpty(),
             qPrintable(after.join(' ')));
         m_router.close();
