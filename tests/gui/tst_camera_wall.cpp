@@ -2,10 +2,10 @@
 // stop what they hide, a click into the camera view and back, a stalled tile that recovers,
 // nothing sent to a camera from the wall, and nothing to another device at a camera's lan.
 #include "data/store/key_value_store.h"
-#include "fault.h"
-#include "generated_sites.h"
+#include "sim/fault.h"
+#include "sim/generated_sites.h"
 #include "settings/settings.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "view_model/camera_wall_model.h"
 
 #include "support/app_window.h"

@@ -2,9 +2,9 @@
 // included, with no protocol error at the simulated servers; a stream that its server refuses
 // shows why, and is not announced as a reconnection.
 #include "data/store/key_value_store.h"
-#include "fault.h"
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/fault.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 #include "view_model/camera_view_session.h"
 
 #include "support/app_window.h"

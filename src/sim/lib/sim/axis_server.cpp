@@ -1,13 +1,14 @@
-#include "axis_server.h"
+#include "sim/axis_server.h"
 
-#include "event_log.h"
-#include "frame_decoder.h"
-#include "http_server.h"
-#include "loopback_ports.h"
-#include "model_commands.h"
-#include "scenario.h"
-#include "simulated_camera.h"
-#include "support_site.h"
+#include "sim/event_log.h"
+#include "sim/frame_decoder.h"
+#include "sim/http_server.h"
+#include "sim/loopback_ports.h"
+#include "sim/model_commands.h"
+#include "sim/scenario.h"
+#include "sim/sim_logging.h"
+#include "sim/simulated_camera.h"
+#include "sim/support_site.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -139,8 +140,8 @@ void AxisServer::setFault(const Fault &fault)
     } else if (wasRefusing && !answeringAddresses().isEmpty()) {
         QString error;
         if (!listenCommandPort(&error))
-            qWarning(
-                "orvanto-sim: %s: command port: %s", qPrintable(m_config->id), qPrintable(error));
+            qCWarning(lcAxis, "orvanto-sim: %s: command port: %s", qPrintable(m_config->id),
+                qPrintable(error));
     }
     if (fault.kind == Fault::Kind::CloseCommandSocket) {
         for (QTcpSocket *socket : std::as_const(m_commandSockets))

@@ -1,4 +1,4 @@
-#include "certificate_authority.h"
+#include "sim/certificate_authority.h"
 
 #include <QFile>
 #include <QSslCertificate>

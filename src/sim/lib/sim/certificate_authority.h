@@ -14,8 +14,6 @@ public:
     static CertificateAuthority generate();
 
     const QByteArray &caCertificatePem() const { return m_caPem; }
-    const QByteArray &serverCertificatePem() const { return m_serverPem; }
-    const QByteArray &serverKeyPem() const { return m_serverKeyPem; }
     QSslConfiguration serverConfiguration() const;
     bool writeCaFile(const QString &path, QString *error) const;
 

@@ -1,8 +1,8 @@
-#include "control_endpoint.h"
+#include "sim/control_endpoint.h"
 
-#include "http_server.h"
-#include "scenario_json.h"
-#include "simulator.h"
+#include "sim/http_server.h"
+#include "sim/scenario_json.h"
+#include "sim/simulator.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

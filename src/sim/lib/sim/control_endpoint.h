@@ -1,6 +1,6 @@
 #pragma once
 
-#include "http_message.h"
+#include "sim/http_message.h"
 
 #include <QObject>
 

@@ -1,4 +1,6 @@
-#include "event_log.h"
+#include "sim/event_log.h"
+
+#include "sim/sim_logging.h"
 
 #include <QJsonDocument>
 
@@ -30,7 +32,8 @@ QJsonObject EventLog::protocolError(
 {
     fields.insert(QStringLiteral("server"), serverId);
     fields.insert(QStringLiteral("error"), what);
-    qWarning("orvanto-sim: protocol error at %s: %s", qPrintable(serverId), qPrintable(what));
+    qCWarning(lcProtocol, "orvanto-sim: protocol error at %s: %s", qPrintable(serverId),
+        qPrintable(what));
     return add(QStringLiteral("protocolError"), fields);
 }
 

@@ -1,4 +1,4 @@
-#include "firmware_version.h"
+#include "sim/firmware_version.h"
 
 #include <QRegularExpression>
 #include <QStringList>

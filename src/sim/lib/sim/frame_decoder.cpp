@@ -1,6 +1,6 @@
-#include "frame_decoder.h"
+#include "sim/frame_decoder.h"
 
-#include "firmware_version.h"
+#include "sim/firmware_version.h"
 
 namespace sim {
 

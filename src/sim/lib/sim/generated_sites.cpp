@@ -1,4 +1,4 @@
-#include "generated_sites.h"
+#include "sim/generated_sites.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "http_message.h"
+#include "sim/http_message.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

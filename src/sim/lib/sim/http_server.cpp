@@ -1,7 +1,8 @@
-#include "http_server.h"
+#include "sim/http_server.h"
 
-#include "event_log.h"
-#include "loopback_ports.h"
+#include "sim/event_log.h"
+#include "sim/loopback_ports.h"
+#include "sim/sim_logging.h"
 
 #include <QPointer>
 #include <QSslServer>
@@ -107,7 +108,7 @@ void HttpServer::setFault(const Fault &fault)
     } else if (!refusing && wasRefusing && !m_addresses.isEmpty()) {
         QString error;
         if (!relisten(&error))
-            qWarning("orvanto-sim: %s cannot listen again: %s", qPrintable(m_serverId),
+            qCWarning(lcHttp, "orvanto-sim: %s cannot listen again: %s", qPrintable(m_serverId),
                 qPrintable(error));
     }
 }

@@ -1,4 +1,4 @@
-#include "loopback_ports.h"
+#include "sim/loopback_ports.h"
 
 #include <QTcpServer>
 

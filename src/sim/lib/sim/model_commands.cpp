@@ -1,4 +1,4 @@
-#include "model_commands.h"
+#include "sim/model_commands.h"
 
 #include <QHash>
 #include <QSet>

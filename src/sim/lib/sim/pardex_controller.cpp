@@ -1,12 +1,12 @@
-#include "pardex_controller.h"
+#include "sim/pardex_controller.h"
 
-#include "event_log.h"
-#include "frame_decoder.h"
-#include "http_server.h"
-#include "loopback_ports.h"
-#include "scenario.h"
-#include "simulated_camera.h"
-#include "support_site.h"
+#include "sim/event_log.h"
+#include "sim/frame_decoder.h"
+#include "sim/http_server.h"
+#include "sim/loopback_ports.h"
+#include "sim/scenario.h"
+#include "sim/simulated_camera.h"
+#include "sim/support_site.h"
 
 #include <QRegularExpression>
 

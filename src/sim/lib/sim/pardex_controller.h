@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fault.h"
-#include "http_message.h"
+#include "sim/fault.h"
+#include "sim/http_message.h"
 
 #include <QJsonObject>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "scenario.h"
+#include "sim/scenario.h"
 
 #include <QSet>
 #include <QXmlStreamWriter>

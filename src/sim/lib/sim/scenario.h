@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fault.h"
+#include "sim/fault.h"
 
 #include <QList>
 #include <QMap>

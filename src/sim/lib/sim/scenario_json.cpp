@@ -1,4 +1,4 @@
-#include "scenario_json.h"
+#include "sim/scenario_json.h"
 
 #include <QHostAddress>
 #include <QJsonArray>

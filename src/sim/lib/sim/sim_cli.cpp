@@ -1,9 +1,9 @@
-#include "sim_cli.h"
+#include "sim/sim_cli.h"
 
-#include "control_endpoint.h"
-#include "generated_sites.h"
-#include "scenario_json.h"
-#include "simulator.h"
+#include "sim/control_endpoint.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario_json.h"
+#include "sim/simulator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "simulated_camera.h"
+#include "sim/simulated_camera.h"
 
 #include <QJsonArray>
 

@@ -1,16 +1,16 @@
-#include "simulator.h"
+#include "sim/simulator.h"
 
-#include "axis_server.h"
-#include "certificate_authority.h"
-#include "control_endpoint.h"
-#include "event_log.h"
-#include "pardex_controller.h"
-#include "rtsp_service.h"
-#include "scenario_json.h"
-#include "support_site.h"
+#include "sim/axis_server.h"
+#include "sim/certificate_authority.h"
+#include "sim/control_endpoint.h"
+#include "sim/event_log.h"
+#include "sim/pardex_controller.h"
+#include "sim/rtsp_service.h"
+#include "sim/scenario_json.h"
+#include "sim/support_site.h"
 
-#include "loopback_ports.h"
-#include "model_commands.h"
+#include "sim/loopback_ports.h"
+#include "sim/model_commands.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "fault.h"
-#include "scenario.h"
-#include "simulated_camera.h"
+#include "sim/fault.h"
+#include "sim/scenario.h"
+#include "sim/simulated_camera.h"
 
 #include <QJsonObject>
 #include <QList>

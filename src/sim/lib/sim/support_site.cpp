@@ -1,8 +1,8 @@
-#include "support_site.h"
+#include "sim/support_site.h"
 
-#include "event_log.h"
-#include "http_server.h"
-#include "scenario.h"
+#include "sim/event_log.h"
+#include "sim/http_server.h"
+#include "sim/scenario.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>

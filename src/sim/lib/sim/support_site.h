@@ -1,7 +1,7 @@
 #pragma once
 
-#include "fault.h"
-#include "http_message.h"
+#include "sim/fault.h"
+#include "sim/http_message.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -29,8 +29,6 @@ public:
     quint16 httpsPort() const;
     void setFault(const Fault &fault);
     Fault fault() const;
-    /// Nonces issued and not yet used.
-    QSet<QString> openNonces() const { return m_nonces; }
 
     static const QList<QPair<QString, QString>> &pages();
 
@@ -46,7 +44,7 @@ private:
     EventLog *m_log;
     HttpServer *m_http = nullptr;
     HttpServer *m_https = nullptr;
-    QSet<QString> m_nonces;
+    QSet<QString> m_nonces; // issued and not yet used
 };
 
 /// Reads a multipart/form-data body into (name, value) pairs in order; false when malformed.
