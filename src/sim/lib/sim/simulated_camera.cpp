@@ -29,6 +29,30 @@ bool lightOnAtStart(const QString &type)
     return types.contains(type);
 }
 
+// A held movement of the head: it leaves automatic mode.
+QString panBy(CameraSimState &s, const QString &command, int delta)
+{
+    s.position.pan = std::clamp(s.position.pan + delta, -180, 180);
+    s.movement = command;
+    s.autoMode = false;
+    return {};
+}
+
+QString tiltBy(CameraSimState &s, const QString &command, int delta)
+{
+    s.position.tilt = std::clamp(s.position.tilt + delta, -90, 90);
+    s.movement = command;
+    s.autoMode = false;
+    return {};
+}
+
+QString zoomBy(CameraSimState &s, const QString &command, int delta)
+{
+    s.position.zoom = std::clamp(s.position.zoom + delta, 1, 20);
+    s.movement = command;
+    return {};
+}
+
 } // namespace
 
 QJsonObject CameraSimState::toJson() const
@@ -120,107 +144,161 @@ void SimulatedCamera::setLight(bool on)
 
 void SimulatedCamera::powerOff()
 {
+    switchOff();
+    Q_EMIT changed();
+}
+
+void SimulatedCamera::switchOff()
+{
     m_state.power = m_alwaysPowered;
     m_state.railDirection = 0;
     m_state.movement.clear();
     m_railTimer.stop();
-    Q_EMIT changed();
+}
+
+// Each command changes the camera and says why it had no effect, or "" when it took effect.
+struct SimulatedCamera::Command
+{
+    bool needsPower = true;
+    QString (*run)(SimulatedCamera &camera, const QString &command, int argument) = nullptr;
+};
+
+const QHash<QString, SimulatedCamera::Command> &SimulatedCamera::commands()
+{
+    using Camera = SimulatedCamera;
+    static const QHash<QString, Command> table{
+        {QStringLiteral("on"),
+            {false,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.power = true;
+                    return QString();
+                }}},
+        {QStringLiteral("off"),
+            {false,
+                [](Camera &c, const QString &, int) {
+                    c.switchOff();
+                    return QString();
+                }}},
+        {QStringLiteral("panLeft"),
+            {true,
+                [](Camera &c, const QString &command, int) {
+                    return panBy(c.m_state, command, -kPanStep);
+                }}},
+        {QStringLiteral("panRight"),
+            {true,
+                [](Camera &c, const QString &command, int) {
+                    return panBy(c.m_state, command, kPanStep);
+                }}},
+        {QStringLiteral("tiltUp"),
+            {true,
+                [](Camera &c, const QString &command, int) {
+                    return tiltBy(c.m_state, command, kTiltStep);
+                }}},
+        {QStringLiteral("tiltDown"),
+            {true,
+                [](Camera &c, const QString &command, int) {
+                    return tiltBy(c.m_state, command, -kTiltStep);
+                }}},
+        {QStringLiteral("zoomPlus"),
+            {true,
+                [](Camera &c, const QString &command, int) {
+                    return zoomBy(c.m_state, command, 1);
+                }}},
+        {QStringLiteral("zoomMinus"),
+            {true,
+                [](Camera &c, const QString &command, int) {
+                    return zoomBy(c.m_state, command, -1);
+                }}},
+        {QStringLiteral("stopCommandLoop"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.movement.clear();
+                    return QString();
+                }}},
+        {QStringLiteral("forward"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.railDirection = 1;
+                    c.m_railTimer.start();
+                    return QString();
+                }}},
+        {QStringLiteral("backward"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.railDirection = -1;
+                    c.m_railTimer.start();
+                    return QString();
+                }}},
+        {QStringLiteral("stop"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.railDirection = 0;
+                    c.m_railTimer.stop();
+                    return QString();
+                }}},
+        {QStringLiteral("toggleLight"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.light = !c.m_state.light;
+                    return QString();
+                }}},
+        {QStringLiteral("lightOn"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.light = true;
+                    return QString();
+                }}},
+        {QStringLiteral("lightOff"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.light = false;
+                    return QString();
+                }}},
+        {QStringLiteral("auto"),
+            {true,
+                [](Camera &c, const QString &, int) {
+                    c.m_state.autoMode = !c.m_state.autoMode;
+                    return QString();
+                }}},
+        {QStringLiteral("setPreset"),
+            {true,
+                [](Camera &c, const QString &, int preset) {
+                    c.m_state.presets.insert(preset, c.m_state.position);
+                    c.m_state.lastStoredPreset = preset;
+                    return QString();
+                }}},
+        {QStringLiteral("goToPreset"),
+            {true,
+                [](Camera &c, const QString &, int preset) {
+                    CameraSimState &s = c.m_state;
+                    s.lastRecalledPreset = preset;
+                    if (!s.presets.contains(preset))
+                        return QStringLiteral("preset %1 was never stored").arg(preset);
+                    const int rail = s.position.rail;
+                    s.position = s.presets.value(preset);
+                    s.position.rail = rail; // presets belong to the head, not to the carriage
+                    return QString();
+                }}},
+    };
+    return table;
 }
 
 QString SimulatedCamera::apply(const QString &command, int argument)
 {
-    CameraSimState &s = m_state;
-    const auto done = [&]() -> QString {
-        s.lastCommand
-            = command == QLatin1String("goToPreset") || command == QLatin1String("setPreset")
-            ? QStringLiteral("%1(%2)").arg(command).arg(argument)
-            : command;
-        ++s.commandCount;
-        Q_EMIT changed();
-        return {};
-    };
-    if (command == QLatin1String("on")) {
-        s.power = true;
-        return done();
-    }
-    if (command == QLatin1String("off")) {
-        s.power = m_alwaysPowered;
-        s.railDirection = 0;
-        s.movement.clear();
-        m_railTimer.stop();
-        return done();
-    }
-    if (!s.power)
+    const auto found = commands().constFind(command);
+    const bool known = found != commands().constEnd();
+    if (!m_state.power && (!known || found->needsPower))
         return QStringLiteral("camera is off");
-
-    const auto pan
-        = [&](int delta) { s.position.pan = std::clamp(s.position.pan + delta, -180, 180); };
-    const auto tilt
-        = [&](int delta) { s.position.tilt = std::clamp(s.position.tilt + delta, -90, 90); };
-    if (command == QLatin1String("panLeft") || command == QLatin1String("panRight")
-        || command == QLatin1String("tiltUp") || command == QLatin1String("tiltDown")) {
-        if (command == QLatin1String("panLeft"))
-            pan(-kPanStep);
-        else if (command == QLatin1String("panRight"))
-            pan(kPanStep);
-        else if (command == QLatin1String("tiltUp"))
-            tilt(kTiltStep);
-        else
-            tilt(-kTiltStep);
-        s.movement = command;
-        s.autoMode = false;
-        return done();
-    }
-    if (command == QLatin1String("zoomPlus") || command == QLatin1String("zoomMinus")) {
-        s.position.zoom
-            = std::clamp(s.position.zoom + (command == QLatin1String("zoomPlus") ? 1 : -1), 1, 20);
-        s.movement = command;
-        return done();
-    }
-    if (command == QLatin1String("stopCommandLoop")) {
-        s.movement.clear();
-        return done();
-    }
-    if (command == QLatin1String("forward") || command == QLatin1String("backward")) {
-        s.railDirection = command == QLatin1String("forward") ? 1 : -1;
-        m_railTimer.start();
-        return done();
-    }
-    if (command == QLatin1String("stop")) {
-        s.railDirection = 0;
-        m_railTimer.stop();
-        return done();
-    }
-    if (command == QLatin1String("toggleLight")) {
-        s.light = !s.light;
-        return done();
-    }
-    if (command == QLatin1String("lightOn") || command == QLatin1String("lightOff")) {
-        s.light = command == QLatin1String("lightOn");
-        return done();
-    }
-    if (command == QLatin1String("auto")) {
-        s.autoMode = !s.autoMode;
-        return done();
-    }
-    if (command == QLatin1String("setPreset")) {
-        s.presets.insert(argument, s.position);
-        s.lastStoredPreset = argument;
-        return done();
-    }
-    if (command == QLatin1String("goToPreset")) {
-        if (!s.presets.contains(argument)) {
-            s.lastRecalledPreset = argument;
-            done();
-            return QStringLiteral("preset %1 was never stored").arg(argument);
-        }
-        const int rail = s.position.rail;
-        s.position = s.presets.value(argument);
-        s.position.rail = rail; // presets belong to the head, not to the carriage
-        s.lastRecalledPreset = argument;
-        return done();
-    }
-    return QStringLiteral("unknown command %1").arg(command);
+    if (!known)
+        return QStringLiteral("unknown command %1").arg(command);
+    const QString why = found->run(*this, command, argument);
+    m_state.lastCommand
+        = command == QLatin1String("goToPreset") || command == QLatin1String("setPreset")
+        ? QStringLiteral("%1(%2)").arg(command).arg(argument)
+        : command;
+    ++m_state.commandCount;
+    Q_EMIT changed();
+    return why;
 }
 
 void SimulatedCamera::railStep()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -62,6 +63,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Command;
+    static const QHash<QString, Command> &commands();
+    void switchOff();
     void railStep();
 
     CameraSimState m_state;
