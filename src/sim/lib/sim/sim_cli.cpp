@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <optional>
+
 namespace sim {
 
 namespace {
@@ -66,58 +68,63 @@ The cameras configuration lists each camera with its server's addresses and actu
 
 )";
 
-} // namespace
-
-int runCli(int argc, char **argv)
+/// The command line's options, in the order --help lists them.
+struct Options
 {
-    QCoreApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("orvanto-sim"));
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kDescription) + QLatin1Char('\n')
-        + QString::fromUtf8(kScenarioHelp) + ControlEndpoint::usage());
-    parser.addHelpOption();
-    const QCommandLineOption demo(
-        QStringLiteral("demo"), QStringLiteral("Serve the built-in demo scenario."));
-    const QCommandLineOption printDemo(
-        QStringLiteral("print-demo"), QStringLiteral("Print the demo scenario as JSON and exit."));
-    const QCommandLineOption cameras(QStringLiteral("cameras"),
-        QStringLiteral("Serve a large site of N cameras (see below)."), QStringLiteral("N"));
-    const QCommandLineOption printScenario(QStringLiteral("print-scenario"),
-        QStringLiteral("With --cameras: print that scenario as JSON and exit."));
-    const QCommandLineOption scenarioFile(QStringLiteral("scenario"),
-        QStringLiteral("Serve the scenario in FILE."), QStringLiteral("FILE"));
-    const QCommandLineOption supportPort(QStringLiteral("support-port"),
+    QCommandLineOption demo{
+        QStringLiteral("demo"), QStringLiteral("Serve the built-in demo scenario.")};
+    QCommandLineOption printDemo{
+        QStringLiteral("print-demo"), QStringLiteral("Print the demo scenario as JSON and exit.")};
+    QCommandLineOption cameras{QStringLiteral("cameras"),
+        QStringLiteral("Serve a large site of N cameras (see below)."), QStringLiteral("N")};
+    QCommandLineOption printScenario{QStringLiteral("print-scenario"),
+        QStringLiteral("With --cameras: print that scenario as JSON and exit.")};
+    QCommandLineOption scenarioFile{QStringLiteral("scenario"),
+        QStringLiteral("Serve the scenario in FILE."), QStringLiteral("FILE")};
+    QCommandLineOption supportPort{QStringLiteral("support-port"),
         QStringLiteral("HTTP port of the support site on 127.0.0.1 (default: any)."),
-        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption httpsPort(QStringLiteral("support-https-port"),
+        QStringLiteral("N"), QStringLiteral("0")};
+    QCommandLineOption httpsPort{QStringLiteral("support-https-port"),
         QStringLiteral("HTTPS port of the support site on localhost (default: any)."),
-        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption controlPort(QStringLiteral("control-port"),
+        QStringLiteral("N"), QStringLiteral("0")};
+    QCommandLineOption controlPort{QStringLiteral("control-port"),
         QStringLiteral("Port of the control endpoint on 127.0.0.1 (default: any)."),
-        QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption caFile(QStringLiteral("ca-file"),
+        QStringLiteral("N"), QStringLiteral("0")};
+    QCommandLineOption caFile{QStringLiteral("ca-file"),
         QStringLiteral("Write the generated CA certificate (PEM) to FILE."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption eventLog(QStringLiteral("event-log"),
-        QStringLiteral("Append every event to FILE as JSON lines."), QStringLiteral("FILE"));
-    const QCommandLineOption noRtsp(
-        QStringLiteral("no-rtsp"), QStringLiteral("Serve no video streams."));
-    const QCommandLineOption stampFrames(QStringLiteral("stamp-frames"),
+        QStringLiteral("FILE")};
+    QCommandLineOption eventLog{QStringLiteral("event-log"),
+        QStringLiteral("Append every event to FILE as JSON lines."), QStringLiteral("FILE")};
+    QCommandLineOption noRtsp{QStringLiteral("no-rtsp"), QStringLiteral("Serve no video streams.")};
+    QCommandLineOption stampFrames{QStringLiteral("stamp-frames"),
         QStringLiteral("Paint each picture's send time into it, as a strip of 32 black and white "
-                       "blocks, to measure a viewer's delay."));
-    parser.addOptions({demo, printDemo, cameras, printScenario, scenarioFile, supportPort,
-        httpsPort, controlPort, caFile, eventLog, noRtsp, stampFrames});
-    parser.process(app);
+                       "blocks, to measure a viewer's delay.")};
 
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    if (parser.isSet(printDemo)) {
+    QList<QCommandLineOption> all() const
+    {
+        return {demo, printDemo, cameras, printScenario, scenarioFile, supportPort, httpsPort,
+            controlPort, caFile, eventLog, noRtsp, stampFrames};
+    }
+};
+
+struct Ports
+{
+    quint16 support = 0;
+    quint16 https = 0;
+    quint16 control = 0;
+};
+
+/// Reads the scenario the options name into `scenario`; returns the exit status when the program
+/// ends here instead: it printed a scenario, or there is none to serve.
+std::optional<int> chooseScenario(const QCommandLineParser &parser, const Options &options,
+    Scenario &scenario, QTextStream &out, QTextStream &err)
+{
+    if (parser.isSet(options.printDemo)) {
         out << scenarioToJson(demoScenario());
         return 0;
     }
-    Scenario scenario;
-    if (parser.isSet(scenarioFile)) {
-        QFile file(parser.value(scenarioFile));
+    if (parser.isSet(options.scenarioFile)) {
+        QFile file(parser.value(options.scenarioFile));
         if (!file.open(QIODevice::ReadOnly)) {
             err << "orvanto-sim: " << file.fileName() << ": " << file.errorString() << "\n";
             return 2;
@@ -128,11 +135,11 @@ int runCli(int argc, char **argv)
             err << "orvanto-sim: " << e.what() << "\n";
             return 2;
         }
-    } else if (parser.isSet(demo)) {
+    } else if (parser.isSet(options.demo)) {
         scenario = demoScenario();
-    } else if (parser.isSet(cameras)) {
+    } else if (parser.isSet(options.cameras)) {
         bool ok = false;
-        const int count = parser.value(cameras).toInt(&ok);
+        const int count = parser.value(options.cameras).toInt(&ok);
         try {
             if (!ok)
                 throw ScenarioError("--cameras takes a number");
@@ -141,7 +148,7 @@ int runCli(int argc, char **argv)
             err << "orvanto-sim: " << e.what() << "\n";
             return 2;
         }
-        if (parser.isSet(printScenario)) {
+        if (parser.isSet(options.printScenario)) {
             out << scenarioToJson(scenario);
             return 0;
         }
@@ -149,37 +156,65 @@ int runCli(int argc, char **argv)
         err << "orvanto-sim: give --demo, --cameras N or --scenario FILE (see --help)\n";
         return 2;
     }
-    const auto port = [&](const QCommandLineOption &option, quint16 *value) {
-        bool ok = false;
-        const uint n = parser.value(option).toUInt(&ok);
-        if (!ok || n > 65535) {
-            err << "orvanto-sim: --" << option.names().first() << " takes a port number\n";
-            return false;
-        }
-        *value = quint16(n);
-        return true;
-    };
-    quint16 support = 0, https = 0, control = 0;
-    if (!port(supportPort, &support) || !port(httpsPort, &https) || !port(controlPort, &control))
-        return 2;
+    return std::nullopt;
+}
 
-    Simulator simulator(scenario);
-    simulator.setSupportSitePort(support);
-    simulator.setSupportSiteHttpsPort(https);
-    simulator.setControlEndpointEnabled(true, control);
-    simulator.setRtspEnabled(!parser.isSet(noRtsp));
-    simulator.setFrameStamps(parser.isSet(stampFrames));
-    if (parser.isSet(caFile))
-        simulator.setCaCertificateFile(parser.value(caFile));
+bool readPort(const QCommandLineParser &parser, const QCommandLineOption &option, quint16 *value,
+    QTextStream &err)
+{
+    bool ok = false;
+    const uint n = parser.value(option).toUInt(&ok);
+    if (!ok || n > 65535) {
+        err << "orvanto-sim: --" << option.names().first() << " takes a port number\n";
+        return false;
+    }
+    *value = quint16(n);
+    return true;
+}
+
+bool readPorts(
+    const QCommandLineParser &parser, const Options &options, Ports &ports, QTextStream &err)
+{
+    return readPort(parser, options.supportPort, &ports.support, err)
+        && readPort(parser, options.httpsPort, &ports.https, err)
+        && readPort(parser, options.controlPort, &ports.control, err);
+}
+
+/// Sets the simulator up as the options say and starts it; returns the exit status when it fails.
+std::optional<int> startSimulator(Simulator &simulator, const QCommandLineParser &parser,
+    const Options &options, const Ports &ports, QTextStream &err)
+{
+    simulator.setSupportSitePort(ports.support);
+    simulator.setSupportSiteHttpsPort(ports.https);
+    simulator.setControlEndpointEnabled(true, ports.control);
+    simulator.setRtspEnabled(!parser.isSet(options.noRtsp));
+    simulator.setFrameStamps(parser.isSet(options.stampFrames));
+    if (parser.isSet(options.caFile))
+        simulator.setCaCertificateFile(parser.value(options.caFile));
     QString error;
-    if (parser.isSet(eventLog) && !simulator.setEventLogFile(parser.value(eventLog), &error)) {
-        err << "orvanto-sim: " << parser.value(eventLog) << ": " << error << "\n";
+    if (parser.isSet(options.eventLog)
+        && !simulator.setEventLogFile(parser.value(options.eventLog), &error)) {
+        err << "orvanto-sim: " << parser.value(options.eventLog) << ": " << error << "\n";
         return 2;
     }
     if (!simulator.start(&error)) {
         err << "orvanto-sim: " << error << "\n";
         return 1;
     }
+    return std::nullopt;
+}
+
+QString reachability(const ServerConfig &server)
+{
+    return server.answersAtLan && server.answersAtWan ? QStringLiteral("both")
+        : server.answersAtLan                         ? QStringLiteral("lan only")
+        : server.answersAtWan                         ? QStringLiteral("wan only")
+                                                      : QStringLiteral("offline");
+}
+
+/// Where everything listens, for a person or a script to connect to.
+void printAddresses(const Simulator &simulator, QTextStream &out)
+{
     out << "support site:         " << simulator.supportSiteUrl().toString() << "\n"
         << "support site (https): " << simulator.supportSiteHttpsUrl().toString() << "\n"
         << "CA certificate:       " << simulator.caCertificateFile() << "\n"
@@ -193,15 +228,40 @@ int runCli(int argc, char **argv)
                        .arg(camera.title.leftJustified(20), camera.type.leftJustified(12))
                        .arg(camera.cameraNumber)
                        .arg(server->id, server->lanAddress, server->wanAddress,
-                           server->answersAtLan && server->answersAtWan ? QStringLiteral("both")
-                               : server->answersAtLan                   ? QStringLiteral("lan only")
-                               : server->answersAtWan                   ? QStringLiteral("wan only")
-                                                                        : QStringLiteral("offline"))
+                           reachability(*server))
                        .arg(server->webPort)
                        .arg(server->commandPort)
                        .arg(server->rtspPort);
         }
     }
+}
+
+} // namespace
+
+int runCli(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("orvanto-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription) + QLatin1Char('\n')
+        + QString::fromUtf8(kScenarioHelp) + ControlEndpoint::usage());
+    parser.addHelpOption();
+    const Options options;
+    parser.addOptions(options.all());
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    Scenario scenario;
+    if (const std::optional<int> status = chooseScenario(parser, options, scenario, out, err))
+        return *status;
+    Ports ports;
+    if (!readPorts(parser, options, ports, err))
+        return 2;
+    Simulator simulator(scenario);
+    if (const std::optional<int> status = startSimulator(simulator, parser, options, ports, err))
+        return *status;
+    printAddresses(simulator, out);
     out.flush();
     return app.exec();
 }
