@@ -317,25 +317,8 @@ QCoro::Task<int> CliCommands::control(QString title, std::optional<int> index)
         fail(describeException(std::current_exception()));
         failed = true;
     }
-    if (!failed) {
-        ControlSession session(m_console, view, user, &interruption);
-        while (!interruption.isInterrupted()) {
-            std::optional<QString> line;
-            try {
-                line = co_await m_console.readLine();
-            } catch (...) {
-                m_console.out(
-                    QStringLiteral("error: ") + describeException(std::current_exception()));
-                failed = true;
-                continue;
-            }
-            if (!line)
-                break;
-            const bool done = co_await session.run(*line);
-            failed = failed || !done;
-        }
-        co_await session.settleRelays();
-    }
+    if (!failed)
+        failed = !co_await runSession(view, user, interruption);
     try {
         co_await deactivateCamera(camera);
     } catch (...) {
@@ -346,6 +329,29 @@ QCoro::Task<int> CliCommands::control(QString title, std::optional<int> index)
     if (interruption.isInterrupted())
         co_return interrupted();
     co_return failed ? 1 : 0;
+}
+
+QCoro::Task<bool> CliCommands::runSession(
+    CameraViewModel *view, UserViewModel *user, Interruption &interruption)
+{
+    ControlSession session(m_console, view, user, &interruption);
+    bool failed = false;
+    while (!interruption.isInterrupted()) {
+        std::optional<QString> line;
+        try {
+            line = co_await m_console.readLine();
+        } catch (...) {
+            m_console.out(QStringLiteral("error: ") + describeException(std::current_exception()));
+            failed = true;
+            continue;
+        }
+        if (!line)
+            break;
+        const bool done = co_await session.run(*line);
+        failed = failed || !done;
+    }
+    co_await session.settleRelays();
+    co_return !failed;
 }
 
 QCoro::Task<int> CliCommands::url(

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class Interruption;
+
 /// The commands of orvanto-cli, each on the client's own view models. Each gives the exit status.
 class CliCommands
 {
@@ -38,6 +40,10 @@ private:
     /// with the reason printed (and the exit status in m_openFailure). A title that several
     /// cameras share needs `index`.
     QCoro::Task<CameraViewModel *> openCamera(QString title, std::optional<int> index);
+    /// Runs each line read as a control command until the input ends or a signal comes; false
+    /// when a command failed.
+    QCoro::Task<bool> runSession(
+        CameraViewModel *view, UserViewModel *user, Interruption &interruption);
     /// The camera-server login in the user state, or an error line and no value.
     std::optional<Credentials> storedCredentials();
 

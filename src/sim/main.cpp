@@ -1,4 +1,4 @@
-#include "sim_cli.h"
+#include "sim/sim_cli.h"
 
 int main(int argc, char **argv)
 {

@@ -39,9 +39,9 @@
 #include "view_model/controls/joystick_desktop_pad.h"
 #include "view_model/controls/motion_controls.h"
 
-#include "frame_stamp.h"
-#include "generated_sites.h"
-#include "scenario.h"
+#include "sim/frame_stamp.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

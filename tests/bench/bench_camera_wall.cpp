@@ -25,7 +25,7 @@
 #include "view_model/camera_tile_stream.h"
 #include "view_model/camera_wall_model.h"
 
-#include "generated_sites.h"
+#include "sim/generated_sites.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

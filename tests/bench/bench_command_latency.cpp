@@ -11,9 +11,9 @@
 #include "model/camera_features/joystick_camera.h"
 #include "model/camera_models/camera_axis.h"
 
-#include "event_log.h"
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/event_log.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

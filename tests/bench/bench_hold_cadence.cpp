@@ -9,8 +9,8 @@
 #include "model/camera_models/camera_axis.h"
 #include "view_model/controls/motion_controls.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

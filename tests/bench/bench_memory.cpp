@@ -20,8 +20,8 @@
 #include "video/mpv_library.h"
 #include "web/webview_environment.h"
 
-#include "generated_sites.h"
-#include "scenario.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

@@ -28,8 +28,8 @@
 #include "view_model/state_container.h"
 #include "model/user_state.h"
 
-#include "generated_sites.h"
-#include "scenario.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

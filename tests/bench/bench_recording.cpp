@@ -14,9 +14,9 @@
 #include "model/camera/camera_state.h"
 #include "video/clip_recorder.h"
 
-#include "generated_sites.h"
-#include "scenario.h"
-#include "scenario_json.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
+#include "sim/scenario_json.h"
 
 #include <QFile>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 // The simulator's command frame decoder: bytes fed in any cuts give frames that together hold
 // exactly the bytes fed, the same frames whatever the cuts.
-#include "frame_decoder.h"
+#include "sim/frame_decoder.h"
 
 #include "fuzz_support.h"
 

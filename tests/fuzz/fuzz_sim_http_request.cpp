@@ -1,6 +1,6 @@
 // The simulator's HTTP request parser: requests read one after another from any bytes, each
 // taking bytes off the buffer, none with a body over the limit; cut anywhere, the same requests.
-#include "http_message.h"
+#include "sim/http_message.h"
 
 #include "fuzz_support.h"
 

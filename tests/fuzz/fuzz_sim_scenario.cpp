@@ -1,6 +1,6 @@
 // The simulator's scenario reader: a scenario or a ScenarioError, and a scenario written back
 // reads again as the same file.
-#include "scenario_json.h"
+#include "sim/scenario_json.h"
 
 #include "fuzz_support.h"
 

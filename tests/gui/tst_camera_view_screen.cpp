@@ -2,11 +2,11 @@
 // the panel of the camera's type as it is drawn, a held move with its stop, the relays read at the
 // opening, quality changes, and the leave sequence.
 #include "data/store/key_value_store.h"
-#include "fault.h"
+#include "sim/fault.h"
 #include "quit_signals.h"
-#include "generated_sites.h"
+#include "sim/generated_sites.h"
 #include "settings/settings.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "video/mpv_player.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/camera_view_session.h"

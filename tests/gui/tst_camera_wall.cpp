@@ -1,10 +1,10 @@
 // The camera wall against a simulated site of 20 cameras: nine live pictures at once, pages that
 // stop what they hide, a click into the camera view and back, a stalled tile that recovers,
 // nothing sent to a camera from the wall, and nothing to another device at a camera's lan.
-#include "fault.h"
-#include "generated_sites.h"
+#include "sim/fault.h"
+#include "sim/generated_sites.h"
 #include "settings/settings.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "view_model/camera_wall_model.h"
 
 #include "support/gui_test_main.h"

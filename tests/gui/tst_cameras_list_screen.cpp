@@ -1,8 +1,8 @@
 // The cameras list, its drawer and the web pages, on screen against the simulator's demo site.
 #include "data/store/key_value_store.h"
 #include "settings/settings.h"
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 #include "utils/task.h"
 #include "web/webview_environment.h"
 

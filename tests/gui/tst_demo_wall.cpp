@@ -1,9 +1,9 @@
 // The demo site's wall: every camera that answers plays, the two of the shared P7304 server
 // included, with no protocol error at the simulated servers; a stream that its server refuses
 // shows why, and is not announced as a reconnection.
-#include "fault.h"
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/fault.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 #include "view_model/camera_view_session.h"
 
 #include "support/gui_test_main.h"

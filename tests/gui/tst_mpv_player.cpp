@@ -1,6 +1,6 @@
-#include "fault.h"
+#include "sim/fault.h"
 #include "model/camera/camera_state.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "support/gui_test_main.h"
 #include "support/sim_fixture.h"
 #include "support/video_test_window.h"

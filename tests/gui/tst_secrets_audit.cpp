@@ -2,9 +2,9 @@
 // can leave text: files under HOME, the XDG folders and the web profile, and every log line,
 // libmpv's included. A secret found in any of its usual encodings is a leak.
 #include "data/store/key_value_store.h"
-#include "generated_sites.h"
+#include "sim/generated_sites.h"
 #include "settings/settings.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "view_model/cameras_list_model.h"
 #include "web/webview_environment.h"
 

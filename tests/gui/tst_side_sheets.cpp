@@ -1,9 +1,9 @@
 // The camera view's two side sheets against the simulator's demo site: the settings sheet with its
 // sections, toggles, relays and restart dialog, its open state carried to the next camera view,
 // and the presets sheet with its cards; screenshots of each.
-#include "generated_sites.h"
+#include "sim/generated_sites.h"
 #include "settings/settings.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/cameras_list_model.h"

@@ -17,8 +17,8 @@
 #include "model/camera_features/zoomable_camera.h"
 #include "model/camera_models/camera_axis.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QTcpServer>
 

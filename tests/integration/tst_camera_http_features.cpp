@@ -18,8 +18,8 @@
 #include "settings/settings.h"
 #include "utils/task.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 #include "support/sim_fixture.h"
 
 #include <QCoro/QCoroTask>

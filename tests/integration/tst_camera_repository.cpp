@@ -18,8 +18,8 @@
 #include "model/user_state.h"
 #include "view_model/axis_server_models.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 #include "support/sim_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "view_model/camera_view_model.h"
 #include "view_model/state_container.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

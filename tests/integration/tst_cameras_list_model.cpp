@@ -9,8 +9,8 @@
 #include "view_model/state_container.h"
 #include "utils/task.h"
 
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 #include "support/run_task.h"
 #include "support/sim_fixture.h"
 #include "support/test_main.h"

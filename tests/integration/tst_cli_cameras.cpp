@@ -4,8 +4,8 @@
 #include "support/sim_fixture.h"
 #include "support/test_main.h"
 
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #include "exceptions/orvanto_error.h"
 #include "utils/http_client.h"
 
-#include "event_log.h"
-#include "http_server.h"
-#include "support_site.h"
+#include "sim/event_log.h"
+#include "sim/http_server.h"
+#include "sim/support_site.h"
 #include "support/hostile_http_server.h"
 #include "support/run_task.h"
 #include "support/test_main.h"

@@ -13,8 +13,8 @@
 #include "view_model/controls/presets_controller.h"
 #include "view_model/state_container.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <memory>
 

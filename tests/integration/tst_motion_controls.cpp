@@ -12,8 +12,8 @@
 #include "view_model/camera_view_sequence.h"
 #include "view_model/controls/motion_controls.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <algorithm>
 #include <memory>

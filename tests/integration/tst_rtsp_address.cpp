@@ -7,8 +7,8 @@
 #include "settings/settings.h"
 #include "utils/secret_mask.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QProcess>
 

@@ -14,8 +14,8 @@
 #include "view_model/setting_modal_controller.h"
 #include "view_model/state_container.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

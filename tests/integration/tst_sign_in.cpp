@@ -6,8 +6,8 @@
 #include "settings/settings.h"
 #include "view_model/user_view_model.h"
 
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 #include "support/run_task.h"
 #include "support/test_main.h"
 

@@ -3,9 +3,9 @@
 
 #include "support/sim_test_http.h"
 
-#include "generated_sites.h"
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QTcpSocket>
 

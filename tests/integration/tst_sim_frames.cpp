@@ -1,10 +1,10 @@
 // The simulator's own reading of command-port frames, and their effect on a simulated camera.
 #include "support/test_main.h"
 
-#include "frame_decoder.h"
-#include "generated_sites.h"
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/frame_decoder.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QTcpSocket>
 

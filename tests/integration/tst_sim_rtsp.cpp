@@ -1,10 +1,10 @@
 // The simulated streams, played by the mpv command-line player with the camera login.
 #include "support/test_main.h"
 
-#include "frame_stamp.h"
-#include "generated_sites.h"
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/frame_stamp.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "support/sim_test_http.h"
 #include "support/test_main.h"
 
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 
 #include <QHttpMultiPart>
 #include <QTcpSocket>

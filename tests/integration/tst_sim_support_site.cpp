@@ -3,10 +3,10 @@
 
 #include "support/sim_test_http.h"
 
-#include "generated_sites.h"
-#include "scenario.h"
-#include "scenario_json.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/scenario.h"
+#include "sim/scenario_json.h"
+#include "sim/simulator.h"
 
 #include <QFile>
 #include <QJsonArray>

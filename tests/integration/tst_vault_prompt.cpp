@@ -12,8 +12,8 @@
 #include "support/test_session.h"
 #include "support/warnings_fail.h"
 
-#include "generated_sites.h"
-#include "simulator.h"
+#include "sim/generated_sites.h"
+#include "sim/simulator.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "data/store/key_value_store.h"
-#include "simulator.h"
+#include "sim/simulator.h"
 #include "view_model/camera_view_session.h"
 
 #include "support/app_window.h"

@@ -2,8 +2,8 @@
 
 #include "model/camera/camera.h"
 #include "model/camera/credentials.h"
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 #include "model/user_state.h"
 
 #include <QJsonObject>

@@ -20,8 +20,8 @@
 #include "utils/json.h"
 #include "utils/secret_mask.h"
 
-#include "scenario.h"
-#include "simulator.h"
+#include "sim/scenario.h"
+#include "sim/simulator.h"
 
 #include <QCoro/QCoroTask>
 

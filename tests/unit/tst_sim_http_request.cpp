@@ -1,5 +1,5 @@
 // The simulator's reading of an HTTP request from a connection's bytes.
-#include "http_message.h"
+#include "sim/http_message.h"
 #include "support/test_main.h"
 
 Q_DECLARE_METATYPE(sim::ParseResult)

@@ -11,7 +11,6 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QScopeGuard>
 #include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
@@ -246,100 +245,130 @@ void requireValidHeaders(
     }
 }
 
-QCoro::Task<HttpResponse> awaitReply(
-    QNetworkReply *rawReply, QByteArray method, QUrl url, HttpClient client)
+/// Aborts a reply that stays silent too long, outlasts its deadline or grows past the reply limit,
+/// and tells which of these it was; for as long as it lives, which must be less than the reply's.
+class ReplyLimits
 {
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
-    // The context of every connection below: they end with this coroutine, before the reply.
-    const QObject scope;
+public:
     enum class Abort { None, Inactive, Deadline, TooLarge };
-    Abort aborted = Abort::None;
-    const auto abort = [&aborted, rawReply](Abort reason) {
-        if (aborted != Abort::None)
-            return;
-        aborted = reason;
-        // Queued: aborting finishes the reply, which resumes this coroutine, which owns the
-        // timers and this lambda.
-        QMetaObject::invokeMethod(rawReply, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
 
-    ReplyWatch &watch = ReplyWatch::forThisThread();
-    ReplyWatch::Watched limits;
-    limits.lastActivity = watch.now();
-    if (client.timeout())
-        limits.inactivityMs = client.timeout()->count();
-    if (client.deadline())
-        limits.deadlineAt = watch.now() + client.deadline()->count();
-    limits.expire = [&abort](ReplyWatch::Expiry expiry) {
-        abort(expiry == ReplyWatch::Expiry::Deadline ? Abort::Deadline : Abort::Inactive);
-    };
-    const auto watched = watch.add(&limits);
-    const auto unwatch = qScopeGuard([&watch, watched] { watch.remove(watched); });
-    const auto active = [&limits, &watch] { limits.lastActivity = watch.now(); };
-    QObject::connect(rawReply, &QNetworkReply::uploadProgress, &scope, active);
-    QObject::connect(rawReply, &QNetworkReply::downloadProgress, &scope, active);
-    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &scope, active);
-    // The announced length and what the reply holds (decompressed, when it was compressed).
-    const qint64 limit = client.replyLimit();
-    const auto checkSize = [&abort, rawReply, limit] {
-        bool announced = false;
-        const qint64 length
-            = rawReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if ((announced && length > limit) || rawReply->bytesAvailable() > limit)
-            abort(Abort::TooLarge);
-    };
-    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &scope, checkSize);
-    QObject::connect(rawReply, &QNetworkReply::readyRead, &scope, checkSize);
-    QObject::connect(rawReply, &QNetworkReply::downloadProgress, &scope,
-        [&abort, limit](qint64 received, qint64) {
-            if (received > limit)
+    ReplyLimits(QNetworkReply *reply, const HttpClient &client)
+        : m_reply(reply)
+        , m_watch(ReplyWatch::forThisThread())
+    {
+        m_limits.lastActivity = m_watch.now();
+        if (client.timeout())
+            m_limits.inactivityMs = client.timeout()->count();
+        if (client.deadline())
+            m_limits.deadlineAt = m_watch.now() + client.deadline()->count();
+        m_limits.expire = [this](ReplyWatch::Expiry expiry) {
+            abort(expiry == ReplyWatch::Expiry::Deadline ? Abort::Deadline : Abort::Inactive);
+        };
+        m_watched = m_watch.add(&m_limits);
+        const auto active = [this] { m_limits.lastActivity = m_watch.now(); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, &m_scope, active);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &m_scope, active);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_scope, active);
+        // The announced length and what the reply holds (decompressed, when it was compressed).
+        const qint64 limit = client.replyLimit();
+        const auto checkSize = [this, reply, limit] {
+            bool announced = false;
+            const qint64 length
+                = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+            if ((announced && length > limit) || reply->bytesAvailable() > limit)
                 abort(Abort::TooLarge);
-        });
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_scope, checkSize);
+        QObject::connect(reply, &QNetworkReply::readyRead, &m_scope, checkSize);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, &m_scope,
+            [this, limit](qint64 received, qint64) {
+                if (received > limit)
+                    abort(Abort::TooLarge);
+            });
+    }
+    ~ReplyLimits() { m_watch.remove(m_watched); }
+    ReplyLimits(const ReplyLimits &) = delete;
+    ReplyLimits &operator=(const ReplyLimits &) = delete;
 
-    co_await reply.get();
+    Abort aborted() const { return m_aborted; }
 
-    const QString target = describeTarget(method, url);
+private:
+    void abort(Abort reason)
+    {
+        if (m_aborted != Abort::None)
+            return;
+        m_aborted = reason;
+        // Queued: aborting finishes the reply, which resumes the coroutine that owns these limits.
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QNetworkReply *m_reply;
+    ReplyWatch &m_watch;
+    ReplyWatch::Watched m_limits;
+    ReplyWatch::Handle m_watched;
+    Abort m_aborted = Abort::None;
+    // The context of every connection above: they end first, with it.
+    QObject m_scope;
+};
+
+void throwIfAborted(ReplyLimits::Abort aborted, const QString &target, const HttpClient &client)
+{
     switch (aborted) {
-    case Abort::Inactive:
+    case ReplyLimits::Abort::Inactive:
         throw TransportError(
             QStringLiteral("%1: no answer within %2 ms").arg(target).arg(client.timeout()->count()),
             true);
-    case Abort::Deadline:
+    case ReplyLimits::Abort::Deadline:
         throw TransportError(QStringLiteral("%1: no complete answer within %2 ms")
                                  .arg(target)
                                  .arg(client.deadline()->count()),
             true);
-    case Abort::TooLarge:
-        throw TransportError(
-            QStringLiteral("%1: the answer is larger than %2 bytes").arg(target).arg(limit));
-    case Abort::None:
+    case ReplyLimits::Abort::TooLarge:
+        throw TransportError(QStringLiteral("%1: the answer is larger than %2 bytes")
+                                 .arg(target)
+                                 .arg(client.replyLimit()));
+    case ReplyLimits::Abort::None:
         break;
     }
+}
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+/// The answer a finished reply holds, or a TransportError when the exchange failed.
+HttpResponse answerOf(QNetworkReply &reply, const QString &target, const HttpClient &client)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A body cut short is no answer, whatever status came first.
     if (!status.isValid()
         || (error != QNetworkReply::NoError && !(status.toInt() >= 400 && isStatusError(error))))
-        throw TransportError(QStringLiteral("%1: %2").arg(target, reply->errorString()));
+        throw TransportError(QStringLiteral("%1: %2").arg(target, reply.errorString()));
 
     HttpResponse response;
     response.status = status.toInt();
     if (!client.isAnswer(response.status))
         throw TransportError(
             QStringLiteral("%1: unexpected HTTP status %2").arg(target).arg(response.status));
-    response.headers = reply->rawHeaderPairs();
-    response.body = reply->readAll();
+    response.headers = reply.rawHeaderPairs();
+    response.body = reply.readAll();
     // Qt may end a reply whose peer closed early without an error (a status error comes first):
     // a plain body shorter than its announced length is cut short all the same. 204 and 304
     // answers have no body whatever length they announce.
     bool announced = false;
-    const qint64 length
-        = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
     if (announced && response.status != 204 && response.status != 304
-        && reply->rawHeader("Content-Encoding").isEmpty() && response.body.size() < length)
+        && reply.rawHeader("Content-Encoding").isEmpty() && response.body.size() < length)
         throw TransportError(QStringLiteral("%1: the answer was cut short").arg(target));
-    co_return response;
+    return response;
+}
+
+QCoro::Task<HttpResponse> awaitReply(
+    QNetworkReply *rawReply, QByteArray method, QUrl url, HttpClient client)
+{
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
+    const ReplyLimits limits(rawReply, client);
+    co_await reply.get();
+    const QString target = describeTarget(method, url);
+    throwIfAborted(limits.aborted(), target, client);
+    co_return answerOf(*reply, target, client);
 }
 
 } // namespace
