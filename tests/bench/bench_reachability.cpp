@@ -17,7 +17,7 @@
 #include "data/store/key_value_store.h"
 #include "model/camera/camera.h"
 #include "model/camera/camera_state.h"
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "settings/settings.h"
 #include "support/run_task.h"
 #include "support/statistics.h"

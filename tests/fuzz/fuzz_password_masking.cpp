@@ -3,7 +3,7 @@
 #include "model/camera/camera.h"
 #include "model/camera/camera_factory.h"
 #include "model/camera/camera_state.h"
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "utils/secret_mask.h"
 
 #include "fuzz_support.h"

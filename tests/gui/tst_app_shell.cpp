@@ -1,6 +1,7 @@
 #include "app_setup.h"
 #include "foreign_types.h"
 #include "support/gui_test_main.h"
+#include "version_info.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 #include "web/webview_environment.h"

@@ -14,7 +14,6 @@
 #include "model/camera_models/camera_axis.h"
 #include "model/camera_models/camera_pardex.h"
 #include "settings/settings.h"
-#include "utils/relay_offset.h"
 #include "model/user_state.h"
 #include "view_model/axis_server_models.h"
 
@@ -89,7 +88,7 @@ void TestCameraRepository::initPreparesTheCamera()
 {
     const auto camera = makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"));
     auto *axis = camera->as<CameraAxis>();
-    QCOMPARE(relayOffset(*camera, 0), 0);
+    QCOMPARE(camera->relayOffset(0), 0);
     const QString lan = m_simulator->scenario().server(QStringLiteral("p7304"))->lanAddress;
     runTask(axis->init(
         kCameraLogin, CameraState::fromCamera(camera).copyWith({.ip = lan}), signedIn()));
@@ -100,14 +99,14 @@ void TestCameraRepository::initPreparesTheCamera()
     QTRY_VERIFY(m_simulator->cameraState(QStringLiteral("p7304"), 1)->power);
 
     // On a P7304 the relays are ports 2 and 3.
-    QCOMPARE(relayOffset(*camera, 0), 2);
-    QCOMPARE(relayOffset(*camera, 1), 3);
-    runTask(camera->as<RelayCamera>()->relayOn(relayOffset(*camera, 1)));
+    QCOMPARE(camera->relayOffset(0), 2);
+    QCOMPARE(camera->relayOffset(1), 3);
+    runTask(camera->as<RelayCamera>()->relayOn(camera->relayOffset(1)));
     QTRY_VERIFY(m_simulator->ioPortActive(QStringLiteral("p7304"), 3));
-    QVERIFY(runTask(camera->as<RelayCamera>()->checkRelay(relayOffset(*camera, 1))));
-    runTask(camera->as<RelayCamera>()->relayOff(relayOffset(*camera, 1)));
+    QVERIFY(runTask(camera->as<RelayCamera>()->checkRelay(camera->relayOffset(1))));
+    runTask(camera->as<RelayCamera>()->relayOff(camera->relayOffset(1)));
     QTRY_VERIFY(!m_simulator->ioPortActive(QStringLiteral("p7304"), 3));
-    QVERIFY(!runTask(camera->as<RelayCamera>()->checkRelay(relayOffset(*camera, 1))));
+    QVERIFY(!runTask(camera->as<RelayCamera>()->checkRelay(camera->relayOffset(1))));
 
     QStringList groups;
     for (const QJsonObject &event : httpEvents(QStringLiteral("p7304")))

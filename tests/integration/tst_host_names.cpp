@@ -3,7 +3,7 @@
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_factory.h"
 #include "model/camera/camera_state.h"
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "model/camera_models/camera_axis.h"
 #include "utils/host_url.h"
 #include "utils/http_client.h"

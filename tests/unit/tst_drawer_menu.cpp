@@ -1,6 +1,7 @@
 // The drawer's menu: where each entry leads, the sign-out and the version text.
 #include "data/store/key_value_store.h"
 #include "settings/settings.h"
+#include "version_info.h"
 #include "view_model/drawer_menu.h"
 #include "view_model/router.h"
 #include "view_model/state_container.h"

@@ -1,4 +1,4 @@
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "model/camera/helpdesk_credentials.h"
 #include "exceptions/orvanto_error.h"
 #include "utils/json.h"

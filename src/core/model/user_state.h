@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "model/camera/helpdesk_credentials.h"
 #include "model/load_state.h"
 
@@ -19,4 +19,7 @@ struct UserState
         return UserState{credentials ? std::move(*credentials) : this->credentials,
             helpdeskCredentials ? std::move(*helpdeskCredentials) : this->helpdeskCredentials};
     }
+
+    /// The camera servers' login; throws OrvantoError "No credentials" when there is none.
+    const Credentials &requireCredentials() const;
 };

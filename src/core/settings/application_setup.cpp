@@ -1,6 +1,7 @@
 #include "settings/application_setup.h"
 
 #include "settings/settings.h"
+#include "version_info.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

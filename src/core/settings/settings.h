@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 
 #include <QString>
 #include <QUrl>

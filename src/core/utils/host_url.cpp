@@ -74,3 +74,12 @@ QUrl hostUrl(const QString &scheme, const QString &host, std::int64_t port)
     url.setPort(static_cast<int>(port));
     return url;
 }
+
+QUrl httpUrl(const QString &host, std::int64_t port, const QString &path, const QString &query)
+{
+    QUrl url = hostUrl(QStringLiteral("http"), host, port);
+    url.setPath(path, QUrl::StrictMode);
+    if (!query.isEmpty())
+        url.setQuery(query, QUrl::StrictMode);
+    return url;
+}

@@ -19,3 +19,8 @@ QString validHost(const QString &host);
 /// A URL made of scheme, host and port only. Throws OrvantoError when validHost refuses the host
 /// or the port is not 1 to 65535, so that a configured address can never redirect a request.
 QUrl hostUrl(const QString &scheme, const QString &host, std::int64_t port);
+
+/// An "http" URL of host and port with a path and a query, both taken as they are encoded
+/// (QUrl::StrictMode); an empty query adds none. Throws as hostUrl.
+QUrl httpUrl(
+    const QString &host, std::int64_t port, const QString &path, const QString &query = {});

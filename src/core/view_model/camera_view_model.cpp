@@ -9,7 +9,6 @@
 #include "model/camera_features/on_off_camera.h"
 #include "model/camera_models/camera_axis.h"
 #include "model/camera_models/camera_pardex.h"
-#include "utils/relay_offset.h"
 #include "utils/task.h"
 
 #include <QTimer>
@@ -140,7 +139,7 @@ QCoro::Task<> CameraViewModel::checkRelay(int relay)
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     AxisRelayCamera &relays = requireRelays();
-    const int index = relayOffset(*camera, relay);
+    const int index = camera->relayOffset(relay);
     const bool on = co_await relays.checkRelay(index);
     auto entries = m_state->relays;
     entries.at(index) = on;
@@ -151,7 +150,7 @@ QCoro::Task<> CameraViewModel::toggleRelay(int relay)
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     requireRelays();
-    const int index = relayOffset(*camera, relay);
+    const int index = camera->relayOffset(relay);
     if (m_state->relays.at(index) == true) {
         co_await relayOff(index);
         co_return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/camera/camera.h"
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "model/user_state.h"
 
 #include <QObject>

@@ -68,7 +68,6 @@ public:
     bool isMuted() const;
     bool isFullScreen() const;
     int quality() const;
-    QString streamAddress() const { return m_streamAddress; }
     QString maskedStreamAddress() const;
     bool hasZoom() const;
     bool hasJoystick() const;

@@ -170,7 +170,7 @@ bool CamerasListModel::open(int row)
     // The view's first step reads the vault: asked now, it answers while the view is built.
     if (m_appState)
         m_appState->userViewModel()->prefetchCredentials();
-    m_router->open(QStringLiteral("/cameraView"), QVariant::fromValue(CameraStateHandle(state)));
+    m_router->open(RoutePath::cameraView, QVariant::fromValue(CameraStateHandle(state)));
     return true;
 }
 

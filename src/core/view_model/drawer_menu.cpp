@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 #include "view_model/router.h"
+#include "version_info.h"
 #include "view_model/state_container.h"
 
 #include <QCoreApplication>
@@ -88,12 +89,12 @@ void DrawerMenu::run(const QString &action)
     if (!m_router)
         return;
     if (action == QStringLiteral("camerasList")) {
-        m_router->go(QStringLiteral("/camerasList"));
+        m_router->go(RoutePath::camerasList);
         return;
     }
     const QUrl page = pageFor(action);
     if (page.isValid())
-        m_router->open(QStringLiteral("/webview"), page);
+        m_router->open(RoutePath::webview, page);
 }
 
 void DrawerMenu::getVersion()
@@ -108,5 +109,5 @@ void DrawerMenu::logout()
     if (m_appState)
         m_appState->userViewModel()->clearUserConnection();
     if (m_router)
-        m_router->go(QStringLiteral("/"));
+        m_router->go(RoutePath::welcome);
 }

@@ -12,11 +12,11 @@ Router::Router(RouteObserver *observer, QObject *parent)
 const std::vector<RouteInfo> &Router::routes()
 {
     static const std::vector<RouteInfo> table = {
-        {QStringLiteral("/"), QStringLiteral("WelcomeScreen")},
-        {QStringLiteral("/signin"), QStringLiteral("SigninScreen")},
-        {QStringLiteral("/camerasList"), QStringLiteral("CamerasList")},
-        {QStringLiteral("/cameraView"), QStringLiteral("CameraViewScreen"), true},
-        {QStringLiteral("/webview"), QStringLiteral("WebviewScreen"), true},
+        {RoutePath::welcome, QStringLiteral("WelcomeScreen")},
+        {RoutePath::signin, QStringLiteral("SigninScreen")},
+        {RoutePath::camerasList, QStringLiteral("CamerasList")},
+        {RoutePath::cameraView, QStringLiteral("CameraViewScreen"), true},
+        {RoutePath::webview, QStringLiteral("WebviewScreen"), true},
     };
     return table;
 }
@@ -38,7 +38,7 @@ bool Router::needsArgument(const QString &path)
 
 QString Router::firstRoute(bool signedIn)
 {
-    return signedIn ? QStringLiteral("/camerasList") : QStringLiteral("/");
+    return signedIn ? RoutePath::camerasList : RoutePath::welcome;
 }
 
 bool Router::checkArgument(const QString &path, const QVariant &argument) const

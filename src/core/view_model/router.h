@@ -23,6 +23,15 @@ Q_SIGNALS:
     void didClose(int entryId);
 };
 
+/// The paths of the route table, for the screens' navigation calls.
+namespace RoutePath {
+inline const QString welcome = QStringLiteral("/");
+inline const QString signin = QStringLiteral("/signin");
+inline const QString camerasList = QStringLiteral("/camerasList");
+inline const QString cameraView = QStringLiteral("/cameraView");
+inline const QString webview = QStringLiteral("/webview");
+} // namespace RoutePath
+
 /// One route of the application: its path, the screen it builds (a QML type name) and whether a
 /// navigation to it must carry an argument.
 struct RouteInfo
@@ -54,7 +63,6 @@ public:
     static const std::vector<RouteInfo> &routes();
     /// The route at `path`, or null for a path outside the table.
     static const RouteInfo *route(const QString &path);
-    static bool isKnownRoute(const QString &path) { return route(path) != nullptr; }
     static bool needsArgument(const QString &path);
     /// The route start-up opens: the cameras list when a readable sign-in is stored, the
     /// welcome screen otherwise.

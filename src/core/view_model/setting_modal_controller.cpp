@@ -1,7 +1,6 @@
 #include "view_model/setting_modal_controller.h"
 
 #include "model/camera_features/relay_camera.h"
-#include "utils/relay_offset.h"
 #include "utils/task.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/modal_view_model.h"
@@ -94,7 +93,7 @@ bool SettingModalController::isRelayOn(int relay) const
     if (!m_viewModel)
         return false;
     const CameraState &state = *m_viewModel->state();
-    const int index = relayOffset(*state.camera, relay);
+    const int index = state.camera->relayOffset(relay);
     return index >= 0 && index < int(state.relays.size()) && state.relays[index] == true;
 }
 
@@ -150,5 +149,5 @@ void SettingModalController::confirmRestart()
     if (m_viewModel && m_appState)
         fireAndForget(m_viewModel->restartServer(m_appState->userViewModel()->state()));
     if (m_router)
-        m_router->go(QStringLiteral("/camerasList"));
+        m_router->go(RoutePath::camerasList);
 }

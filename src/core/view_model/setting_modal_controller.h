@@ -31,7 +31,8 @@ class SettingModalController : public QObject
     Q_PROPERTY(int videoQuality READ videoQuality NOTIFY stateChanged)
     Q_PROPERTY(QStringList videoQualityLabels READ videoQualityLabels CONSTANT)
     Q_PROPERTY(bool hasRelays READ hasRelays NOTIFY cameraChanged)
-    /// "Action 1" and "Action 2": the relay entries at relayOffset(camera, 0) and (camera, 1).
+    /// "Action 1" and "Action 2": the relay entries at the camera's relayOffset(0) and
+    /// relayOffset(1).
     Q_PROPERTY(bool action1 READ action1 NOTIFY stateChanged)
     Q_PROPERTY(bool action2 READ action2 NOTIFY stateChanged)
 

@@ -92,7 +92,7 @@ QCoro::Task<> SigninForm::submit(QString identifier, QString password)
     Q_EMIT loadingChanged();
     if (!failure) {
         if (m_router)
-            m_router->go(QStringLiteral("/camerasList"));
+            m_router->go(RoutePath::camerasList);
     } else {
         Q_EMIT snackBar(failureMessage(failure), kSnackBarDuration);
     }
@@ -104,5 +104,5 @@ void SigninForm::onPressPasswordForgot()
         return;
     QUrl page = Settings::current().supportSite;
     page.setPath(QStringLiteral("/iump-reset-password/"));
-    m_router->open(QStringLiteral("/webview"), page);
+    m_router->open(RoutePath::webview, page);
 }

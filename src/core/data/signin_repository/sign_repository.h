@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/store/key_value_store.h"
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "model/camera/helpdesk_credentials.h"
 #include "utils/http_client.h"
 

@@ -2,7 +2,7 @@
 
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_state.h"
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 #include "utils/host_url.h"
 
 Camera::Camera(CameraRecord record)
@@ -39,9 +39,7 @@ void Camera::addFeatureObject(std::unique_ptr<CameraFeature> feature)
 
 QUrl Camera::rtspBase(const CameraState &state, const Credentials &credentials) const
 {
-    if (!state.ip)
-        throw OrvantoError(QStringLiteral("No camera address"));
-    QUrl url = hostUrl(QStringLiteral("rtsp"), *state.ip, rtspPort());
+    QUrl url = hostUrl(QStringLiteral("rtsp"), state.requireIp(), rtspPort());
     // FFmpeg decodes the user information; a raw "@", ":" or "/" would break the address.
     url.setUserName(
         QString::fromLatin1(QUrl::toPercentEncoding(credentials.login)), QUrl::StrictMode);

@@ -50,6 +50,10 @@ public:
     virtual QString rtspUrl(
         const CameraState &state, const Credentials &credentials, int position) const;
 
+    /// The server port of a relay: the relay itself, unless the camera's server takes ports
+    /// before the relays.
+    virtual int relayOffset(int relay) const { return relay; }
+
 protected:
     void addFeatureObject(std::unique_ptr<CameraFeature> feature);
 

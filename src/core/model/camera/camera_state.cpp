@@ -1,5 +1,7 @@
 #include "model/camera/camera_state.h"
 
+#include "exceptions/orvanto_error.h"
+
 CameraState CameraState::fromCamera(std::shared_ptr<Camera> camera)
 {
     CameraState state;
@@ -27,4 +29,11 @@ CameraState CameraState::copyWith(const Changes &changes) const
     if (changes.videoQuality)
         state.videoQuality = *changes.videoQuality;
     return state;
+}
+
+const QString &CameraState::requireIp() const
+{
+    if (!ip)
+        throw OrvantoError(QStringLiteral("No camera address"));
+    return *ip;
 }

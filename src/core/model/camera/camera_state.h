@@ -44,5 +44,7 @@ struct CameraState
     std::array<std::optional<bool>, 4> relays;
 
     static CameraState fromCamera(std::shared_ptr<Camera> camera);
+    /// The address in use; throws OrvantoError "No camera address" when there is none.
+    const QString &requireIp() const;
     CameraState copyWith(const Changes &changes) const;
 };

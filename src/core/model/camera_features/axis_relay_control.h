@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/camera/credentials.h"
-#include "utils/http_client.h"
+#include "protocol/axis_server_http.h"
+#include "protocol/credentials.h"
 
 #include <QString>
 
@@ -32,5 +32,4 @@ private:
     QString m_host;
     std::int64_t m_webPort;
     Credentials m_credentials;
-    HttpClient m_client = HttpClient::withTimeouts();
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/http_client.h"
+#include "protocol/pardex_server_http.h"
 
 #include <QString>
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 /// The client of one Pardex controller, bound to the address in use when the camera view opened.
+/// Every command is authenticated with the controllers' login from the settings.
 class PardexControl
 {
 public:
@@ -17,12 +18,13 @@ public:
     const QString &host() const { return m_host; }
     std::int64_t port() const { return m_port; }
 
-    /// POST of the command text to "/act/p", authenticated with the controllers' login from the
-    /// settings in the controller's own "Authenticate" header.
-    QCoro::Task<> sendCommand(QString command) const;
+    /// POST of the command text to "/act/p", the login in the controller's own "Authenticate"
+    /// header.
+    QCoro::Task<HttpResponse> sendCommand(QString command) const;
+    /// The command "b", which restarts the controller.
+    QCoro::Task<HttpResponse> restart() const;
 
 private:
     QString m_host;
     std::int64_t m_port;
-    HttpClient m_client = HttpClient::withTimeouts();
 };

@@ -1,6 +1,5 @@
 #include "model/camera_models/camera_axis.h"
 
-#include "data/camera_repository/camera_repository.h"
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_state.h"
 #include "model/camera_features/axis_relay_control.h"
@@ -77,9 +76,7 @@ bool CameraAxis::isOnP7304() const
 
 QCoro::Task<> CameraAxis::init(Credentials credentials, CameraState state, UserState user)
 {
-    if (!state.ip)
-        throw OrvantoError(QStringLiteral("No camera address"));
-    co_await initSocket(*state.ip, commandPort());
+    co_await initSocket(state.requireIp(), commandPort());
     co_await updateAxisServerFirmwareVersion(state, user);
     // A server's model does not change while the program runs: one read serves every camera of
     // that server, the wall's tiles included.
@@ -99,7 +96,7 @@ QCoro::Task<> CameraAxis::updateAxisServerFirmwareVersion(CameraState state, Use
 QCoro::Task<QString> CameraAxis::fetchAxisServerFirmwareVersion(
     CameraState state, UserState user) const
 {
-    co_return co_await CameraRepository().getAxisServerFirmwareVersion(*this, state, user);
+    co_return co_await axisServerOf(*this, state, user).firmwareVersion();
 }
 
 QCoro::Task<> CameraAxis::updateAxisServerModel(CameraState state, UserState user)
@@ -110,7 +107,7 @@ QCoro::Task<> CameraAxis::updateAxisServerModel(CameraState state, UserState use
 
 QCoro::Task<QString> CameraAxis::fetchAxisServerModel(CameraState state, UserState user) const
 {
-    co_return co_await CameraRepository().getAxisServerModel(*this, state, user);
+    co_return co_await axisServerOf(*this, state, user).productNumber();
 }
 
 QCoro::Task<> CameraAxis::initAxisRelayControl(QString host, Credentials credentials)
@@ -124,7 +121,8 @@ QCoro::Task<> CameraAxis::initAxisRelayControl(QString host, Credentials credent
 
 QCoro::Task<> CameraAxis::restartServer(CameraState state, UserState user) const
 {
-    co_await CameraRepository().restartAxisServer(*this, state, user);
+    if (user.credentials.hasValue())
+        co_await axisServerOf(*this, state, user).restart();
 }
 
 QCoro::Task<> CameraAxis::initSocket(QString host, std::int64_t port)
@@ -215,6 +213,13 @@ QCoro::Task<> CameraAxis::sendSerialCommand(QList<int> frame)
     co_await socket->flush();
 }
 
+int CameraAxis::relayOffset(int relay) const
+{
+    if (is<OnOffCamera>() && isOnP7304())
+        return relay + 2;
+    return relay;
+}
+
 CameraAxis::StreamTable CameraAxis::streamTable() const
 {
     return StreamTable::standard;
@@ -240,4 +245,10 @@ QString CameraAxis::rtspUrl(
         throw OrvantoError(QStringLiteral("Invalid quality position: %1").arg(position));
     return withPathAndQuery(
         rtspBase(state, credentials), table[static_cast<std::size_t>(position)] + rtspSuffix());
+}
+
+AxisServerHttp axisServerOf(const Camera &camera, const CameraState &state, const UserState &user)
+{
+    const Credentials &credentials = user.requireCredentials();
+    return AxisServerHttp(state.requireIp(), camera.webPort(), credentials);
 }

@@ -2,8 +2,9 @@
 
 #include "model/camera/camera.h"
 #include "model/camera/camera_state.h"
-#include "model/camera/credentials.h"
 #include "model/user_state.h"
+#include "protocol/axis_server_http.h"
+#include "protocol/credentials.h"
 
 #include <QList>
 #include <QString>
@@ -86,6 +87,10 @@ public:
     QString rtspUrl(
         const CameraState &state, const Credentials &credentials, int position) const override;
 
+    /// On a "P7304" server that also powers the cameras, the first two ports are taken, so the
+    /// relays start at port 2.
+    int relayOffset(int relay) const override;
+
 protected:
     template<typename Feature, typename... Args> void addFeature(Args &&...args)
     {
@@ -98,3 +103,8 @@ private:
     std::shared_ptr<SocketIO> m_socket;
     std::shared_ptr<AxisRelayControl> m_relayControl;
 };
+
+/// The Axis server of a camera at the state's ip and the camera's webPort, asked with the user's
+/// login. Throws OrvantoError "No credentials" when the user state holds none, then "No camera
+/// address" without ip.
+AxisServerHttp axisServerOf(const Camera &camera, const CameraState &state, const UserState &user);

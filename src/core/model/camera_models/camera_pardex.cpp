@@ -1,6 +1,5 @@
 #include "model/camera_models/camera_pardex.h"
 
-#include "data/camera_repository/camera_repository.h"
 #include "exceptions/orvanto_error.h"
 #include "model/camera/camera_state.h"
 #include "model/camera_features/pardex_control.h"
@@ -28,9 +27,7 @@ CameraPardex::~CameraPardex() = default;
 
 void CameraPardex::init(const CameraState &state)
 {
-    if (!state.ip)
-        throw OrvantoError(QStringLiteral("No camera address"));
-    initHttp(*state.ip, commandPort());
+    initHttp(state.requireIp(), commandPort());
 }
 
 void CameraPardex::initHttp(QString host, std::int64_t port)
@@ -40,7 +37,9 @@ void CameraPardex::initHttp(QString host, std::int64_t port)
 
 QCoro::Task<> CameraPardex::restartServer(CameraState state, UserState user) const
 {
-    co_await CameraRepository().restartPardexServer(*this, state, user);
+    // Only the presence of the user's login matters: the controller takes its own.
+    if (user.credentials.hasValue())
+        co_await PardexControl(state.requireIp(), webPort()).restart();
 }
 
 std::shared_ptr<PardexControl> CameraPardex::requirePardexControl() const

@@ -1,4 +1,4 @@
-#include "model/camera/credentials.h"
+#include "protocol/credentials.h"
 
 #include "utils/json.h"
 
