@@ -9,10 +9,10 @@ SideSheet {
     // The camera view's; null until it knows its camera.
     property SettingModalController controller: null
 
-    open: controller ? controller.isSettingsOpen : false
-    title: "Réglages"
-    onCloseRequested: controller.toggleModalSettings()
-
     contentSource: Qt.resolvedUrl("SettingModalContent.qml")
     contentProperties: ({ controller: modal.controller })
+    // Read from what the content is made with: opening builds it, never before its controller.
+    open: contentProperties.controller ? contentProperties.controller.isSettingsOpen : false
+    title: "Réglages"
+    onCloseRequested: controller.toggleModalSettings()
 }
