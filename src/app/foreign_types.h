@@ -2,6 +2,7 @@
 
 #include "model/video_quality.h"
 #include "view_model/camera_state_handle.h"
+#include "view_model/camera_status.h"
 #include "view_model/camera_tile_stream.h"
 #include "view_model/camera_view_session.h"
 #include "view_model/camera_wall_model.h"
@@ -220,7 +221,14 @@ struct ForeignSettingModalController
     Q_GADGET
     QML_FOREIGN(SettingModalController)
     QML_NAMED_ELEMENT(SettingModalController)
+    QML_UNCREATABLE("A camera view's session makes it")
 };
+
+namespace ForeignCameraStatus {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(CameraStatuses)
+QML_NAMED_ELEMENT(CameraStatus)
+} // namespace ForeignCameraStatus
 
 namespace ForeignVideoQuality {
 Q_NAMESPACE

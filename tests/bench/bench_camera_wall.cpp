@@ -213,8 +213,8 @@ int run(int rounds, int seconds, int holdSeconds)
         while (!pending.empty()) {
             QQuickItem *item = pending.back();
             pending.pop_back();
-            if (item->objectName() == QStringLiteral("tileSurface"))
-                found << item->parentItem();
+            if (item->objectName() == QStringLiteral("wallTile"))
+                found << item;
             for (QQuickItem *child : item->childItems())
                 pending.push_back(child);
         }

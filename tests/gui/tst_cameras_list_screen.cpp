@@ -6,6 +6,7 @@
 #include "utils/task.h"
 #include "web/webview_environment.h"
 
+#include "view_model/camera_status.h"
 #include "view_model/cameras_list_model.h"
 
 #include "support/app_window.h"
@@ -15,6 +16,7 @@
 #include "support/sim_fixture.h"
 
 #include <QFontMetricsF>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -153,6 +155,60 @@ private Q_SLOTS:
         QVERIFY(statuses().contains(QStringLiteral("Non connectée")));
         QTest::qWait(200);
         m_app.screenshot(QStringLiteral("cameras-list.png"));
+    }
+
+    void aStatusDrawsInItsColours_data()
+    {
+        QTest::addColumn<CameraStatus>("status");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("tint");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("small");
+        QTest::newRow("wifi") << CameraStatus::Wifi << "#4caf50"
+                              << "#e8f5e9"
+                              << "videocam_outlined"
+                              << "wifi";
+        QTest::newRow("internet") << CameraStatus::Internet << "#4caf50"
+                                  << "#e8f5e9"
+                                  << "videocam_outlined"
+                                  << "wifi";
+        QTest::newRow("checking") << CameraStatus::Checking << "#9e9e9e"
+                                  << "#fafafa"
+                                  << "videocam_outlined"
+                                  << "wifi";
+        QTest::newRow("offline") << CameraStatus::Offline << "#f44336"
+                                 << "#ffebee"
+                                 << "videocam_off_outlined"
+                                 << "sensors";
+    }
+
+    void aStatusDrawsInItsColours()
+    {
+        QFETCH(CameraStatus, status);
+        QQmlComponent component(m_app.engine.get());
+        component.setData("import QtQuick\nimport Orvanto\nRow {\n    property int status\n"
+                          "    StatusBadge { status: parent.status }\n"
+                          "    StatusPill { status: parent.status; text: \"x\" }\n}\n",
+            QUrl());
+        std::unique_ptr<QObject> row(
+            component.createWithInitialProperties({{"status", int(status)}}));
+        QVERIFY2(row, qPrintable(component.errorString()));
+        const QList<QQuickItem *> parts = qobject_cast<QQuickItem *>(row.get())->childItems();
+        QQuickItem *badge = parts.at(0);
+        QQuickItem *badgeIcon = badge->childItems().at(0);
+        QQuickItem *pill = parts.at(1);
+        QQuickItem *smallIcon = pill->childItems().at(0)->childItems().at(0);
+        QQuickItem *text = pill->childItems().at(0)->childItems().at(1);
+        const auto colourOf
+            = [](QQuickItem *item) { return item->property("color").value<QColor>().name(); };
+        // The tint fills the badge and the pill; the colour draws the icons and the text.
+        QTEST(colourOf(badge), "tint");
+        QTEST(colourOf(pill), "tint");
+        QTEST(colourOf(badgeIcon), "colour");
+        QTEST(colourOf(smallIcon), "colour");
+        QTEST(colourOf(text), "colour");
+        QTEST(badgeIcon->property("name").toString(), "badge");
+        QTEST(smallIcon->property("name").toString(), "small");
     }
 
     void aHoveredButtonIsHighlightedWhereItIs()

@@ -3,6 +3,7 @@
 #include "model/camera/helpdesk_credentials.h"
 #include "settings/settings.h"
 #include "view_model/camera_state_handle.h"
+#include "view_model/camera_status.h"
 #include "view_model/camera_view_model.h"
 #include "view_model/cameras_list_model.h"
 #include "view_model/router.h"
@@ -155,16 +156,15 @@ private Q_SLOTS:
         {
             const char *title;
             const char *text;
-            const char *colour;
-            const char *badge;
+            CameraStatus status;
             bool openable;
         };
         // The demo's reachable, internet-only, unreachable and other-MAC servers.
         const Expected expected[] = {
-            {"Parking Nord", "Connectée en wifi", "#4CAF50", "videocam_outlined", true},
-            {"Dépôt distant", "Connectée par internet", "#4CAF50", "videocam_outlined", true},
-            {"Chantier Est", "Non connectée", "#F44336", "videocam_off_outlined", false},
-            {"Silo", "Non connectée", "#F44336", "videocam_off_outlined", false},
+            {"Parking Nord", "Connectée en wifi", CameraStatus::Wifi, true},
+            {"Dépôt distant", "Connectée par internet", CameraStatus::Internet, true},
+            {"Chantier Est", "Non connectée", CameraStatus::Offline, false},
+            {"Silo", "Non connectée", CameraStatus::Offline, false},
         };
         for (const Expected &card : expected) {
             const int row = rowOf(model, QString::fromUtf8(card.title));
@@ -173,10 +173,9 @@ private Q_SLOTS:
             // check fails on the address settles only then.
             QTRY_COMPARE_WITH_TIMEOUT(role(model, row, CamerasListModel::StatusTextRole),
                 QString::fromUtf8(card.text), 10000);
-            QCOMPARE(role(model, row, CamerasListModel::StatusColourRole),
-                QString::fromLatin1(card.colour));
             QCOMPARE(
-                role(model, row, CamerasListModel::BadgeIconRole), QString::fromLatin1(card.badge));
+                model.data(model.index(row), CamerasListModel::StatusRole).value<CameraStatus>(),
+                card.status);
             QCOMPARE(model.data(model.index(row), CamerasListModel::OpenableRole).toBool(),
                 card.openable);
         }

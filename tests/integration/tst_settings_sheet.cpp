@@ -10,6 +10,7 @@
 #include "model/camera/camera_factory.h"
 #include "model/camera_models/camera_axis.h"
 #include "utils/task.h"
+#include "view_model/camera_state_handle.h"
 #include "view_model/router.h"
 #include "view_model/setting_modal_controller.h"
 #include "view_model/state_container.h"
@@ -109,10 +110,9 @@ private Q_SLOTS:
         QFETCH(int, relay);
         QFETCH(int, port);
         StateContainer state;
-        SettingModalController sheet;
-        sheet.setAppState(&state);
-        sheet.setCamera(
-            CameraStateHandle(opened(makeCamera(type, serverId, QStringLiteral("Interrupteur")))));
+        SettingModalController sheet(&state,
+            state.cameraViewModel(
+                opened(makeCamera(type, serverId, QStringLiteral("Interrupteur")))));
         m_sim->clearEvents();
         QVERIFY(sheet.hasRelays());
         QVERIFY(!sheet.isRelayOn(0) && !sheet.isRelayOn(1));
@@ -144,10 +144,9 @@ private Q_SLOTS:
         QFETCH(bool, momentary);
         const QString serverId = QStringLiteral("p7304");
         StateContainer state;
-        SettingModalController sheet;
-        sheet.setAppState(&state);
-        sheet.setCamera(
-            CameraStateHandle(opened(makeCamera(QStringLiteral("Vorel"), serverId, relayType))));
+        SettingModalController sheet(&state,
+            state.cameraViewModel(
+                opened(makeCamera(QStringLiteral("Vorel"), serverId, relayType))));
         m_sim->clearEvents();
         // When the switch shows the relay on, and when it shows it off again.
         QElapsedTimer clock;
@@ -197,10 +196,9 @@ private Q_SLOTS:
         QFETCH(QString, failure);
         const QString serverId = relays ? QStringLiteral("single") : QStringLiteral("pardex");
         StateContainer state;
-        SettingModalController sheet;
-        sheet.setAppState(&state);
-        sheet.setCamera(CameraStateHandle(std::make_shared<const CameraState>(
-            CameraState::fromCamera(makeCamera(type, serverId, QStringLiteral("Poussoir"))))));
+        SettingModalController sheet(&state,
+            state.cameraViewModel(std::make_shared<const CameraState>(
+                CameraState::fromCamera(makeCamera(type, serverId, QStringLiteral("Poussoir"))))));
         QCOMPARE(sheet.hasRelays(), relays);
         QSignalSpy changes(&sheet, &SettingModalController::stateChanged);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(failure));
@@ -238,9 +236,7 @@ private Q_SLOTS:
             CameraState::fromCamera(camera).copyWith({.ip = camera->lan()}));
         router.open(
             QStringLiteral("/cameraView"), QVariant::fromValue(CameraStateHandle(viewState)));
-        SettingModalController sheet;
-        sheet.setAppState(&state);
-        sheet.setCamera(CameraStateHandle(viewState));
+        SettingModalController sheet(&state, state.cameraViewModel(viewState));
         sheet.setRouter(&router);
         sheet.toggleModalSettings();
         QVERIFY(sheet.isSettingsOpen());
@@ -283,11 +279,10 @@ private Q_SLOTS:
         QFETCH(double, sliderValue);
         QFETCH(VideoQuality, quality);
         StateContainer state;
-        SettingModalController sheet;
-        sheet.setAppState(&state);
-        sheet.setCamera(CameraStateHandle(
-            std::make_shared<const CameraState>(CameraState::fromCamera(makeCamera(
-                QStringLiteral("Vorel"), QStringLiteral("p7304"), QStringLiteral("Poussoir"))))));
+        SettingModalController sheet(&state,
+            state.cameraViewModel(std::make_shared<const CameraState>(
+                CameraState::fromCamera(makeCamera(QStringLiteral("Vorel"), QStringLiteral("p7304"),
+                    QStringLiteral("Poussoir"))))));
         // Start from another quality, so that every row changes it.
         sheet.setVideoQuality(quality == VideoQuality::low ? 3 : 0);
         QTRY_VERIFY(sheet.videoQuality() != videoQualityPosition(quality));
@@ -303,18 +298,15 @@ private Q_SLOTS:
         const auto camera = makeCamera(
             QStringLiteral("TARSEL"), QStringLiteral("single"), QStringLiteral("Poussoir"));
         {
-            SettingModalController first;
-            first.setAppState(&state);
-            first.setCamera(CameraStateHandle(
-                std::make_shared<const CameraState>(CameraState::fromCamera(camera))));
+            SettingModalController first(&state,
+                state.cameraViewModel(
+                    std::make_shared<const CameraState>(CameraState::fromCamera(camera))));
             QVERIFY(!first.isSettingsOpen());
             first.toggleModalSettings();
         }
-        SettingModalController next;
-        QSignalSpy changes(&next, &SettingModalController::modalChanged);
-        next.setAppState(&state);
-        next.setCamera(CameraStateHandle(
-            std::make_shared<const CameraState>(CameraState::fromCamera(camera))));
+        SettingModalController next(&state,
+            state.cameraViewModel(
+                std::make_shared<const CameraState>(CameraState::fromCamera(camera))));
         QVERIFY(next.isSettingsOpen());
         next.toggleModalSettings();
         QVERIFY(!next.isSettingsOpen());

@@ -21,9 +21,7 @@ struct WallTiles
     /// The tiles on screen, in the wall's order.
     QList<QQuickItem *> tiles() const
     {
-        QList<QQuickItem *> found;
-        for (QQuickItem *surface : app.items(QStringLiteral("tileSurface")))
-            found << surface->parentItem();
+        QList<QQuickItem *> found = app.items(QStringLiteral("wallTile"));
         std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
             return a->property("index").toInt() < b->property("index").toInt();
         });

@@ -27,7 +27,6 @@ LoadState<bool> outcome(Outcome kind)
 } // namespace
 
 Q_DECLARE_METATYPE(Outcome)
-Q_DECLARE_METATYPE(CameraStatus)
 
 class TestCameraStatus : public QObject
 {
@@ -106,41 +105,6 @@ private Q_SLOTS:
         QFETCH(Outcome, outcome);
         QFETCH(QString, code);
         QCOMPARE(connectionOutcomeName(::outcome(outcome)), code);
-    }
-
-    void lookCarriesTheMeaning_data()
-    {
-        QTest::addColumn<CameraStatus>("status");
-        QTest::addColumn<QString>("colour");
-        QTest::addColumn<QString>("tint");
-        QTest::addColumn<QString>("badge");
-        QTest::addColumn<QString>("small");
-        QTest::newRow("wifi") << CameraStatus::wifi << "#4CAF50"
-                              << "#E8F5E9"
-                              << "videocam_outlined"
-                              << "wifi";
-        QTest::newRow("internet") << CameraStatus::internet << "#4CAF50"
-                                  << "#E8F5E9"
-                                  << "videocam_outlined"
-                                  << "wifi";
-        QTest::newRow("checking") << CameraStatus::checking << "#9E9E9E"
-                                  << "#FAFAFA"
-                                  << "videocam_outlined"
-                                  << "wifi";
-        QTest::newRow("offline") << CameraStatus::offline << "#F44336"
-                                 << "#FFEBEE"
-                                 << "videocam_off_outlined"
-                                 << "sensors";
-    }
-
-    void lookCarriesTheMeaning()
-    {
-        QFETCH(CameraStatus, status);
-        const CameraStatusLook look = cameraStatusLook(status);
-        QTEST(look.colour, "colour");
-        QTEST(look.tint, "tint");
-        QTEST(look.badgeIcon, "badge");
-        QTEST(look.smallIcon, "small");
     }
 };
 

@@ -3,46 +3,29 @@
 CameraStatus cameraStatus(const CameraState &state)
 {
     if (state.localConnection.hasValue())
-        return CameraStatus::wifi;
+        return CameraStatus::Wifi;
     if (state.localConnection.isLoading())
-        return CameraStatus::checking;
+        return CameraStatus::Checking;
     if (state.remoteConnection.hasValue())
-        return CameraStatus::internet;
+        return CameraStatus::Internet;
     if (state.remoteConnection.isLoading())
-        return CameraStatus::checking;
-    return CameraStatus::offline;
+        return CameraStatus::Checking;
+    return CameraStatus::Offline;
 }
 
 QString cameraStatusText(CameraStatus status)
 {
     switch (status) {
-    case CameraStatus::wifi:
+    case CameraStatus::Wifi:
         return QStringLiteral("Connectée en wifi");
-    case CameraStatus::internet:
+    case CameraStatus::Internet:
         return QStringLiteral("Connectée par internet");
-    case CameraStatus::checking:
+    case CameraStatus::Checking:
         return QStringLiteral("En cours de vérification");
-    case CameraStatus::offline:
+    case CameraStatus::Offline:
         break;
     }
     return QStringLiteral("Non connectée");
-}
-
-CameraStatusLook cameraStatusLook(CameraStatus status)
-{
-    switch (status) {
-    case CameraStatus::wifi:
-    case CameraStatus::internet:
-        return {QStringLiteral("#4CAF50"), QStringLiteral("#E8F5E9"),
-            QStringLiteral("videocam_outlined"), QStringLiteral("wifi")};
-    case CameraStatus::checking:
-        return {QStringLiteral("#9E9E9E"), QStringLiteral("#FAFAFA"),
-            QStringLiteral("videocam_outlined"), QStringLiteral("wifi")};
-    case CameraStatus::offline:
-        break;
-    }
-    return {QStringLiteral("#F44336"), QStringLiteral("#FFEBEE"),
-        QStringLiteral("videocam_off_outlined"), QStringLiteral("sensors")};
 }
 
 QString cameraStatusText(const CameraState &state)
@@ -60,13 +43,13 @@ bool isCameraOpenable(const CameraState &state)
 QString cameraStatusCode(CameraStatus status)
 {
     switch (status) {
-    case CameraStatus::wifi:
+    case CameraStatus::Wifi:
         return QStringLiteral("local");
-    case CameraStatus::internet:
+    case CameraStatus::Internet:
         return QStringLiteral("internet");
-    case CameraStatus::checking:
+    case CameraStatus::Checking:
         return QStringLiteral("checking");
-    case CameraStatus::offline:
+    case CameraStatus::Offline:
         break;
     }
     return QStringLiteral("none");

@@ -2,34 +2,31 @@
 
 #include "model/camera/camera_state.h"
 
+#include <QObject>
 #include <QString>
 
-/// What a camera card tells about its camera, from its two connection outcomes.
+namespace CameraStatuses {
+Q_NAMESPACE
+/// What a camera card tells about its camera, from its two connection outcomes. Capitalised, as
+/// QML reads no other enum keys. The screens give each its colours and icons.
 enum class CameraStatus {
     /// Answered on the local network ("Connectée en wifi").
-    wifi,
+    Wifi,
     /// Not on the local network but over the internet ("Connectée par internet").
-    internet,
+    Internet,
     /// A check still has to end before anything can be told ("En cours de vérification").
-    checking,
+    Checking,
     /// Both checks failed ("Non connectée").
-    offline,
+    Offline,
 };
+Q_ENUM_NS(CameraStatus)
+} // namespace CameraStatuses
+using CameraStatuses::CameraStatus;
 
 CameraStatus cameraStatus(const CameraState &state);
 /// The card's status text, as shown to the customer.
 QString cameraStatusText(CameraStatus status);
 
-/// How a card draws a status: the colour carries the meaning, the tint fills the badge and the
-/// pill; icons are names of the app's icon files.
-struct CameraStatusLook
-{
-    QString colour;
-    QString tint;
-    QString badgeIcon;
-    QString smallIcon;
-};
-CameraStatusLook cameraStatusLook(CameraStatus status);
 QString cameraStatusText(const CameraState &state);
 
 /// Whether a tap on the card opens the camera view: an address is known and a check succeeded.

@@ -6,6 +6,7 @@
 #include "utils/secret_mask.h"
 #include "utils/task.h"
 #include "view_model/camera_status.h"
+#include "view_model/player_properties.h"
 #include "view_model/user_view_model.h"
 
 CameraTileStream::CameraTileStream(QObject *parent)
@@ -37,6 +38,9 @@ void CameraTileStream::setPlayer(QObject *player)
         return;
     m_player = player;
     m_address.clear();
+    // Before any stream; a wall has no sound to play.
+    if (m_player)
+        setPlayerProperties(m_player, {{"profile", "low-latency"}, {"hwdec", "no"}, {"aid", "no"}});
     Q_EMIT playerChanged();
     update();
 }

@@ -15,7 +15,8 @@
 /// once a run for each Axis server, the server's model, which names the camera in the address of
 /// a "P7304": nothing else is sent to the camera.
 ///
-/// The player is any object with `open(address)` and `stop()`, as the camera view's.
+/// The player is any object with `setMpvProperty(name, value)`, `open(address)` and `stop()`, as
+/// the camera view's; it is set up for a muted tile as it is handed over.
 class CameraTileStream : public QObject
 {
     Q_OBJECT

@@ -16,6 +16,9 @@
 #include "view_model/controls/light_controller.h"
 #include "view_model/controls/motion_controls.h"
 #include "view_model/controls/presets_controller.h"
+#include "view_model/player_properties.h"
+#include "view_model/router.h"
+#include "view_model/setting_modal_controller.h"
 #include "view_model/state_container.h"
 
 #include <QCoreApplication>
@@ -73,6 +76,21 @@ void CameraViewSession::setPlayer(QObject *player)
     Q_EMIT playerChanged();
 }
 
+Router *CameraViewSession::router() const
+{
+    return m_router;
+}
+
+void CameraViewSession::setRouter(Router *router)
+{
+    if (m_router == router)
+        return;
+    m_router = router;
+    if (m_settings)
+        m_settings->setRouter(router);
+    Q_EMIT routerChanged();
+}
+
 void CameraViewSession::followState()
 {
     if (m_viewModel || !m_appState || !m_camera.isValid())
@@ -87,6 +105,9 @@ void CameraViewSession::followState()
     }
     if (hasPresets())
         m_presets = new PresetsController(m_camera.state()->camera, ControlClock::system(), this);
+    m_settings = new SettingModalController(m_appState, m_viewModel, this);
+    m_settings->setObjectName(QStringLiteral("settingsController"));
+    m_settings->setRouter(m_router);
     m_lastMuted = m_viewModel->state()->isMuted;
     m_lastQuality = m_viewModel->state()->videoQuality;
     m_watch = connect(m_viewModel, &CameraViewModel::stateChanged, this, [this] {
@@ -172,12 +193,9 @@ void CameraViewSession::start()
     if (m_started || !m_viewModel || !m_player)
         return;
     m_started = true;
-    // Before any stream: "profile" first, as it changes "audio-buffer".
-    for (const auto &[name, value] :
-        {std::pair{"profile", "low-latency"}, {"hwdec", "no"}, {"audio-buffer", "0.2"}}) {
-        QMetaObject::invokeMethod(m_player, "setMpvProperty",
-            Q_ARG(QString, QString::fromLatin1(name)), Q_ARG(QString, QString::fromLatin1(value)));
-    }
+    // "profile" first, as it changes "audio-buffer".
+    setPlayerProperties(
+        m_player, {{"profile", "low-latency"}, {"hwdec", "no"}, {"audio-buffer", "0.2"}});
     fireAndForget(startSequence());
 }
 
@@ -248,6 +266,25 @@ void CameraViewSession::leave()
     // there is nothing to switch off, and no connection to do it with.
     if (m_activation)
         fireAndForget(deactivateAfter(m_activation, m_camera.state()->camera));
+}
+
+bool CameraViewSession::keyPressed(int key, int modifiers, bool autoRepeat)
+{
+    if (m_controls && m_controls->keyPressed(key, autoRepeat))
+        return true;
+    if (key < Qt::Key_1 || key > Qt::Key_7 || !m_presets)
+        return false;
+    const int index = key - Qt::Key_1;
+    if (!autoRepeat && modifiers == Qt::NoModifier)
+        m_presets->goToPreset(index);
+    else if (!autoRepeat && modifiers == Qt::ControlModifier)
+        Q_EMIT presetStoreAsked(index);
+    return true;
+}
+
+bool CameraViewSession::keyReleased(int key, bool autoRepeat)
+{
+    return m_controls && m_controls->keyReleased(key, autoRepeat);
 }
 
 void CameraViewSession::toggleMute()

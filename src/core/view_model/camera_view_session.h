@@ -15,6 +15,8 @@ class CameraActivation;
 class LightController;
 class MotionControls;
 class PresetsController;
+class Router;
+class SettingModalController;
 
 /// The camera view's behaviour: its start sequence (credentials, the camera's init, the stored
 /// settings, the stream), the player kept in step with the mute flag and the quality, and its
@@ -26,13 +28,18 @@ class CameraViewSession : public QObject
     Q_MOC_INCLUDE("view_model/controls/motion_controls.h")
     Q_MOC_INCLUDE("view_model/controls/light_controller.h")
     Q_MOC_INCLUDE("view_model/controls/presets_controller.h")
+    Q_MOC_INCLUDE("view_model/router.h")
+    Q_MOC_INCLUDE("view_model/setting_modal_controller.h")
     Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY cameraChanged)
     Q_PROPERTY(CameraStateHandle camera READ camera WRITE setCamera NOTIFY cameraChanged)
     Q_PROPERTY(QObject *player READ player WRITE setPlayer NOTIFY playerChanged)
+    /// Where the settings sheet's confirmed restart goes.
+    Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
     Q_PROPERTY(MotionControls *controls READ controls NOTIFY cameraChanged)
     /// The light and presets controls, null where the camera has none.
     Q_PROPERTY(LightController *light READ light NOTIFY cameraChanged)
     Q_PROPERTY(PresetsController *presets READ presets NOTIFY cameraChanged)
+    Q_PROPERTY(SettingModalController *settings READ settings NOTIFY cameraChanged)
     Q_PROPERTY(QString title READ title NOTIFY cameraChanged)
     Q_PROPERTY(bool muted READ isMuted NOTIFY stateChanged)
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY stateChanged)
@@ -59,9 +66,12 @@ public:
     void setCamera(const CameraStateHandle &camera);
     QObject *player() const { return m_player; }
     void setPlayer(QObject *player);
+    Router *router() const;
+    void setRouter(Router *router);
     MotionControls *controls() const { return m_controls; }
     LightController *light() const { return m_light; }
     PresetsController *presets() const { return m_presets; }
+    SettingModalController *settings() const { return m_settings; }
     CameraViewModel *viewModel() const { return m_viewModel; }
 
     QString title() const;
@@ -82,6 +92,12 @@ public:
     /// The leave sequence: every button let go, the light's time-of-day rule cancelled, then off,
     /// stop-loop, rail stop and light off as the camera has them. Runs once; not awaited.
     Q_INVOKABLE void leave();
+    /// The view's keys: those of the motion controls (MotionControls::keyPressed), and 1 to 7 for
+    /// the presets of those numbers, where the camera has presets: alone they go there, with Ctrl
+    /// they ask to store the current position there (presetStoreAsked), once per press. True
+    /// when the key is one of these.
+    Q_INVOKABLE bool keyPressed(int key, int modifiers, bool autoRepeat);
+    Q_INVOKABLE bool keyReleased(int key, bool autoRepeat);
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void setQuality(int position);
@@ -95,8 +111,11 @@ public:
 Q_SIGNALS:
     void cameraChanged();
     void playerChanged();
+    void routerChanged();
     void stateChanged();
     void streamChanged();
+    /// Ctrl with a preset's key: the screen asks for a confirmation before setPreset(index).
+    void presetStoreAsked(int index);
 
 private:
     QCoro::Task<> startSequence();
@@ -112,6 +131,8 @@ private:
     MotionControls *m_controls = nullptr;
     LightController *m_light = nullptr;
     PresetsController *m_presets = nullptr;
+    SettingModalController *m_settings = nullptr;
+    QPointer<Router> m_router;
     QString m_streamAddress;
     bool m_started = false;
     bool m_left = false;

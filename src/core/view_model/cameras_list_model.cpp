@@ -56,14 +56,8 @@ QVariant CamerasListModel::data(const QModelIndex &index, int role) const
         return card.camera->type();
     case StatusTextRole:
         return cameraStatusText(*state);
-    case StatusColourRole:
-        return cameraStatusLook(cameraStatus(*state)).colour;
-    case StatusTintRole:
-        return cameraStatusLook(cameraStatus(*state)).tint;
-    case BadgeIconRole:
-        return cameraStatusLook(cameraStatus(*state)).badgeIcon;
-    case SmallIconRole:
-        return cameraStatusLook(cameraStatus(*state)).smallIcon;
+    case StatusRole:
+        return QVariant::fromValue(cameraStatus(*state));
     case OpenableRole:
         return isCameraOpenable(*state);
     case CameraStateRole:
@@ -79,10 +73,7 @@ QHash<int, QByteArray> CamerasListModel::roleNames() const
         {TitleRole, "title"},
         {TypeRole, "type"},
         {StatusTextRole, "statusText"},
-        {StatusColourRole, "statusColour"},
-        {StatusTintRole, "statusTint"},
-        {BadgeIconRole, "badgeIcon"},
-        {SmallIconRole, "smallIcon"},
+        {StatusRole, "status"},
         {OpenableRole, "openable"},
         {CameraStateRole, "cameraState"},
     };

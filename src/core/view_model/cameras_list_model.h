@@ -32,10 +32,8 @@ public:
         TitleRole = Qt::UserRole + 1,
         TypeRole,
         StatusTextRole,
-        StatusColourRole,
-        StatusTintRole,
-        BadgeIconRole,
-        SmallIconRole,
+        /// A CameraStatus, which the screens draw.
+        StatusRole,
         OpenableRole,
         CameraStateRole,
     };

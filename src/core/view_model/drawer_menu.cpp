@@ -54,6 +54,12 @@ void DrawerMenu::setRouter(Router *router)
     Q_EMIT dependenciesChanged();
 }
 
+void DrawerMenu::setCookies(QObject *cookies)
+{
+    m_cookies = cookies;
+    Q_EMIT dependenciesChanged();
+}
+
 QVariantList DrawerMenu::entries()
 {
     QVariantList list;
@@ -106,6 +112,9 @@ void DrawerMenu::getVersion()
 
 void DrawerMenu::logout()
 {
+    // The site's pages must not open signed in for whoever signs in next.
+    if (m_cookies)
+        QMetaObject::invokeMethod(m_cookies, "deleteAllCookies");
     if (m_appState)
         m_appState->userViewModel()->clearUserConnection();
     if (m_router)

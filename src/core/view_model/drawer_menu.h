@@ -15,6 +15,8 @@ class DrawerMenu : public QObject
     Q_OBJECT
     Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY dependenciesChanged)
     Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY dependenciesChanged)
+    /// The web pages' cookies: any object with `deleteAllCookies()`.
+    Q_PROPERTY(QObject *cookies READ cookies WRITE setCookies NOTIFY dependenciesChanged)
     /// Each entry as {title, icon, action}, in the menu's order.
     Q_PROPERTY(QVariantList entries READ entries CONSTANT)
     /// Version, "+", build number; empty until getVersion has run.
@@ -27,6 +29,8 @@ public:
     void setAppState(StateContainer *state);
     Router *router() const { return m_router; }
     void setRouter(Router *router);
+    QObject *cookies() const { return m_cookies; }
+    void setCookies(QObject *cookies);
     static QVariantList entries();
     QString versionText() const { return m_versionText; }
 
@@ -37,7 +41,8 @@ public:
     /// open their page over the current screen.
     Q_INVOKABLE void run(const QString &action);
     Q_INVOKABLE void getVersion();
-    /// Removes every stored entry (not awaited) and goes to the welcome screen.
+    /// Deletes the web pages' cookies, removes every stored entry (not awaited) and goes to the
+    /// welcome screen.
     Q_INVOKABLE void logout();
 
 Q_SIGNALS:
@@ -47,5 +52,6 @@ Q_SIGNALS:
 private:
     QPointer<StateContainer> m_appState;
     QPointer<Router> m_router;
+    QPointer<QObject> m_cookies;
     QString m_versionText;
 };

@@ -7,48 +7,22 @@
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 
-SettingModalController::SettingModalController(QObject *parent)
+SettingModalController::SettingModalController(
+    StateContainer *appState, CameraViewModel *viewModel, QObject *parent)
     : QObject(parent)
+    , m_appState(appState)
+    , m_viewModel(viewModel)
 {
-}
-
-void SettingModalController::setAppState(StateContainer *state)
-{
-    if (m_appState == state || m_viewModel)
+    if (!m_appState || !m_viewModel)
         return;
-    m_appState = state;
-    follow();
-    Q_EMIT cameraChanged();
-}
-
-void SettingModalController::setCamera(const CameraStateHandle &camera)
-{
-    if (m_viewModel || !camera.isValid())
-        return;
-    m_camera = camera;
-    follow();
-    Q_EMIT cameraChanged();
+    connect(
+        m_viewModel, &CameraViewModel::stateChanged, this, &SettingModalController::stateChanged);
+    connect(modal(), &ModalViewModel::stateChanged, this, &SettingModalController::modalChanged);
 }
 
 void SettingModalController::setRouter(Router *router)
 {
-    if (m_router == router)
-        return;
     m_router = router;
-    Q_EMIT routerChanged();
-}
-
-void SettingModalController::follow()
-{
-    if (m_viewModel || !m_appState || !m_camera.isValid())
-        return;
-    // The view model the camera view works on: the provider's for the very same state object.
-    m_viewModel = m_appState->cameraViewModel(m_camera.state());
-    connect(
-        m_viewModel, &CameraViewModel::stateChanged, this, &SettingModalController::stateChanged);
-    connect(modal(), &ModalViewModel::stateChanged, this, &SettingModalController::modalChanged);
-    Q_EMIT stateChanged();
-    Q_EMIT modalChanged();
 }
 
 ModalViewModel *SettingModalController::modal() const
@@ -85,7 +59,7 @@ QStringList SettingModalController::videoQualityLabels()
 
 bool SettingModalController::hasRelays() const
 {
-    return m_camera.isValid() && m_camera.state()->camera->is<RelayCamera>();
+    return m_viewModel && m_viewModel->state()->camera->is<RelayCamera>();
 }
 
 bool SettingModalController::isRelayOn(int relay) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/video_quality.h"
-#include "view_model/camera_state_handle.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,31 +18,24 @@ class StateContainer;
 class SettingModalController : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("view_model/router.h")
-    Q_MOC_INCLUDE("view_model/state_container.h")
-    Q_PROPERTY(StateContainer *appState READ appState WRITE setAppState NOTIFY cameraChanged)
-    Q_PROPERTY(CameraStateHandle camera READ camera WRITE setCamera NOTIFY cameraChanged)
-    Q_PROPERTY(Router *router READ router WRITE setRouter NOTIFY routerChanged)
     Q_PROPERTY(bool isSettingsOpen READ isSettingsOpen NOTIFY modalChanged)
     Q_PROPERTY(bool isMuted READ isMuted NOTIFY stateChanged)
     Q_PROPERTY(bool isFullScreen READ isFullScreen NOTIFY stateChanged)
     /// The quality's position, 0 (low) to 3 (extreme).
     Q_PROPERTY(int videoQuality READ videoQuality NOTIFY stateChanged)
     Q_PROPERTY(QStringList videoQualityLabels READ videoQualityLabels CONSTANT)
-    Q_PROPERTY(bool hasRelays READ hasRelays NOTIFY cameraChanged)
+    Q_PROPERTY(bool hasRelays READ hasRelays CONSTANT)
     /// "Action 1" and "Action 2": the relay entries at the camera's relayOffset(0) and
     /// relayOffset(1).
     Q_PROPERTY(bool action1 READ action1 NOTIFY stateChanged)
     Q_PROPERTY(bool action2 READ action2 NOTIFY stateChanged)
 
 public:
-    explicit SettingModalController(QObject *parent = nullptr);
+    /// The sheet of the camera view that works on `viewModel`.
+    SettingModalController(
+        StateContainer *appState, CameraViewModel *viewModel, QObject *parent = nullptr);
 
-    StateContainer *appState() const { return m_appState; }
-    void setAppState(StateContainer *state);
-    CameraStateHandle camera() const { return m_camera; }
-    void setCamera(const CameraStateHandle &camera);
-    Router *router() const { return m_router; }
+    /// Where the confirmed restart goes; none, it goes nowhere.
     void setRouter(Router *router);
 
     bool isSettingsOpen() const;
@@ -74,19 +66,15 @@ public:
     Q_INVOKABLE void confirmRestart();
 
 Q_SIGNALS:
-    void cameraChanged();
-    void routerChanged();
     void modalChanged();
     void stateChanged();
     /// The sheet is closed; the screen shows the restart dialog.
     void restartConfirmationRequested();
 
 private:
-    void follow();
     ModalViewModel *modal() const;
 
     QPointer<StateContainer> m_appState;
-    CameraStateHandle m_camera;
     QPointer<Router> m_router;
     QPointer<CameraViewModel> m_viewModel;
 };

@@ -8,6 +8,8 @@ RoutePage {
     id: page
 
     background: Rectangle { color: "black" }
+    // The picture that the zoom keys and gestures enlarge.
+    readonly property VideoSurface surface: videoArea.surface
 
     MpvPlayer {
         id: player
@@ -29,7 +31,9 @@ RoutePage {
         appState: AppState
         camera: page.argument
         player: player
+        router: Navigation
         Component.onCompleted: start()
+        onPresetStoreAsked: (index) => storePreset.ask(index)
     }
 
     // Leaving stops every movement and switches the camera off; the player goes with the page.
@@ -104,8 +108,8 @@ RoutePage {
         objectName: "recorder"
         player: player
         title: session.title
-        onClipSaved: (path) => snackBar.show("Vidéo enregistrée : " + path)
-        onFailed: (message) => snackBar.show("La vidéo n'a pas pu être enregistrée : " + message)
+        onClipSaved: (path) => snackBar.show("Vidéo enregistrée : " + path, 4000)
+        onFailed: (message) => snackBar.show("La vidéo n'a pas pu être enregistrée : " + message, 4000)
     }
 
     function takeSnapshot() {
@@ -159,26 +163,13 @@ RoutePage {
         onActivated: (settingModal.open ? settingModal : presetModal).closeRequested()
     }
 
-    // The moving keys press the very buttons of the panel; a held key is one hold.
     focus: true
     Component.onCompleted: forceActiveFocus()
     Keys.onPressed: (event) => {
-        if (session.controls && session.controls.keyPressed(event.key, event.isAutoRepeat)) {
-            event.accepted = true
-        } else if (event.key >= Qt.Key_1 && event.key <= Qt.Key_7 && session.hasPresets
-                   && session.presets) {
-            // 1 to 7 go to the presets of the same numbers; with Ctrl they store the current
-            // position there, once confirmed.
-            if (!event.isAutoRepeat && event.modifiers === Qt.NoModifier)
-                session.presets.goToPreset(event.key - Qt.Key_1)
-            else if (!event.isAutoRepeat && event.modifiers === Qt.ControlModifier)
-                storePreset.ask(event.key - Qt.Key_1)
-            event.accepted = true
-        }
+        event.accepted = session.keyPressed(event.key, event.modifiers, event.isAutoRepeat)
     }
     Keys.onReleased: (event) => {
-        if (session.controls && session.controls.keyReleased(event.key, event.isAutoRepeat))
-            event.accepted = true
+        event.accepted = session.keyReleased(event.key, event.isAutoRepeat)
     }
 
     Dialog {
@@ -195,9 +186,7 @@ RoutePage {
         // dialog's implicit width.
         width: 420
         modal: true
-        // Qt Quick's software renderer has no shaders: the style's shadow would hide the
-        // background.
-        Material.elevation: page.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+        Material.elevation: Theme.elevation(page, 24)
         title: "Préréglage " + (index + 1)
         standardButtons: Dialog.Cancel | Dialog.Save
         Label { text: "Enregistrer la position actuelle de la caméra ?" }
@@ -209,7 +198,7 @@ RoutePage {
         objectName: "keysHelp"
         anchors.centerIn: parent
         modal: true
-        Material.elevation: page.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 24
+        Material.elevation: Theme.elevation(page, 24)
         // The keys reach it while it is open, so that Escape closes it as it says.
         focus: true
         padding: 24
@@ -263,10 +252,10 @@ RoutePage {
 
     Connections {
         target: player
-        function onSnapshotSaved(path) { snackBar.show("Photo enregistrée : " + path) }
+        function onSnapshotSaved(path) { snackBar.show("Photo enregistrée : " + path, 4000) }
         function onSnapshotFailed(path, message) {
             session.releaseSnapshotFile(path)
-            snackBar.show("La photo n'a pas pu être enregistrée : " + message)
+            snackBar.show("La photo n'a pas pu être enregistrée : " + message, 4000)
         }
     }
 
@@ -283,31 +272,11 @@ RoutePage {
             width: parent.width - panel.width
             height: parent.height
 
-            VideoSurface {
-                id: surface
-                objectName: "videoSurface"
+            VideoArea {
+                id: videoArea
                 anchors.fill: parent
                 player: player
                 fillMode: session.fullScreen ? VideoSurface.Cover : VideoSurface.Contain
-                softwareWithoutGpu: true
-            }
-            // Above the surface, not inside it: its renderer draws over its own children.
-            SteppedBusyIndicator {
-                objectName: "bufferingIndicator"
-                anchors.centerIn: parent
-                visible: player.buffering || !player.playing
-                running: visible
-            }
-            Label {
-                objectName: "reconnectingLabel"
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.top: parent.top
-                anchors.topMargin: 24
-                visible: player.stalled || player.reconnecting
-                text: "Flux interrompu — reconnexion…"
-                color: "white"
-                padding: 8
-                background: Rectangle { color: "#99000000"; radius: 4 }
             }
             Label {
                 objectName: "centreMark"
@@ -385,38 +354,11 @@ RoutePage {
         parent: page
         anchors.fill: parent
         z: 2
-        camera: session.camera
+        controller: session.settings
     }
 
-    Rectangle {
+    SnackBar {
         id: snackBar
-        objectName: "snackBar"
-        property alias text: snackText.text
-        function show(message) {
-            text = message
-            visible = true
-            snackTimer.restart()
-        }
-        visible: false
-        z: 10
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 24
-        width: Math.min(parent.width - 48, snackText.implicitWidth + 32)
-        height: snackText.implicitHeight + 24
-        radius: 4
-        color: "#323232"
-        PeerText {
-            id: snackText
-            anchors.centerIn: parent
-            width: Math.min(implicitWidth, snackBar.parent.width - 80)
-            elide: Text.ElideMiddle
-            color: "white"
-        }
-        Timer {
-            id: snackTimer
-            interval: 4000
-            onTriggered: snackBar.visible = false
-        }
+        floating: true
     }
 }

@@ -13,23 +13,6 @@ SideSheet {
     title: "Pré positions"
     onCloseRequested: presets.openPresetsMenu()
 
-    // The sheet sizes what it holds to its own width: the margins are the column's padding.
-    content: Column {
-        leftPadding: 16
-        rightPadding: 16
-
-        Repeater {
-            model: modal.presets ? modal.presets.presetList : [] // qmllint disable unqualified
-
-            PresetCard {
-                required property int modelData
-
-                width: parent.width - 32
-                presetIndex: modelData
-                // The enclosing sheet, which the tool does not see from a delegate on Qt 6.4.
-                onSaveRequested: modal.presets.setPreset(modelData) // qmllint disable unqualified
-                onLoadRequested: modal.presets.goToPreset(modelData) // qmllint disable unqualified
-            }
-        }
-    }
+    contentSource: Qt.resolvedUrl("PresetModalContent.qml")
+    contentProperties: ({ presets: modal.presets })
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvanto
 
 // "Réglages": the camera's sound, picture and quality, its two relays and its restart, in a side
@@ -7,21 +6,13 @@ import Orvanto
 SideSheet {
     id: modal
 
-    required property var camera
+    // The camera view's; null until it knows its camera.
+    property SettingModalController controller: null
 
-    open: settingsController.isSettingsOpen
+    contentSource: Qt.resolvedUrl("SettingModalContent.qml")
+    contentProperties: ({ controller: modal.controller })
+    // Read from what the content is made with: opening builds it, never before its controller.
+    open: contentProperties.controller ? contentProperties.controller.isSettingsOpen : false
     title: "Réglages"
-    onCloseRequested: settingsController.toggleModalSettings()
-
-    SettingModalController {
-        id: settingsController
-        objectName: "settingsController"
-        appState: AppState
-        camera: modal.camera
-        router: Navigation
-    }
-
-    content: SettingModalContent {
-        controller: settingsController // qmllint disable unqualified
-    }
+    onCloseRequested: controller.toggleModalSettings()
 }

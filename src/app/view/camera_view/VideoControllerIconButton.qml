@@ -27,9 +27,8 @@ Item {
         anchors.margins: button.margin
         radius: width / 2
         color: button.backgroundColor
-        // Qt Quick's software renderer has no shaders: a layer's effect would hide the button,
-        // so a ring marks the press there.
-        layer.enabled: button.isPressed && GraphicsInfo.api !== GraphicsInfo.Software
+        // Without the glow, a ring marks the press.
+        layer.enabled: button.isPressed && Theme.drawsEffects(circle)
         border.width: button.isPressed && !layer.enabled ? 2 : 0
         border.color: Qt.rgba(0.5, 0.5, 0.5, 0.8)
         layer.effect: Glow {

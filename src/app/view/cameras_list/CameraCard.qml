@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
 import Orvanto
 
@@ -11,10 +10,7 @@ Item {
     required property string title
     required property string type
     required property string statusText
-    required property string statusColour
-    required property string statusTint
-    required property string badgeIcon
-    required property string smallIcon
+    required property int status
     required property bool openable
 
     signal tapped()
@@ -37,7 +33,7 @@ Item {
         // Drawn from the rectangle's shape: no layer to render and no shader to build per card.
         RectangularGlow {
             id: shadow
-            visible: GraphicsInfo.api !== GraphicsInfo.Software
+            visible: Theme.drawsEffects(panel)
             z: -1
             anchors.fill: parent
             anchors.topMargin: 2
@@ -53,19 +49,9 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 16
 
-            Rectangle {
-                width: 48
-                height: 48
-                radius: 24
-                color: card.statusTint
+            StatusBadge {
+                status: card.status
                 anchors.verticalCenter: parent.verticalCenter
-
-                Icon {
-                    anchors.centerIn: parent
-                    name: card.badgeIcon
-                    color: card.statusColour
-                    size: 24
-                }
             }
 
             Column {
@@ -96,32 +82,10 @@ Item {
                         anchors.baseline: parent.children[0].baseline
                     }
                 }
-                Rectangle {
-                    width: pill.implicitWidth + 16
-                    height: pill.implicitHeight + 8
-                    radius: 6
-                    color: card.statusTint
-
-                    Row {
-                        id: pill
-                        anchors.centerIn: parent
-                        spacing: 4
-
-                        Icon {
-                            name: card.smallIcon
-                            color: card.statusColour
-                            size: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                        }
-                        Label {
-                            objectName: "cardStatus"
-                            text: card.statusText
-                            font.family: Theme.bodyFont
-                            font.pixelSize: 12
-                            font.weight: 500
-                            color: card.statusColour
-                        }
-                    }
+                StatusPill {
+                    status: card.status
+                    text: card.statusText
+                    textName: "cardStatus"
                 }
             }
         }

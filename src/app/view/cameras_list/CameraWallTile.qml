@@ -7,13 +7,11 @@ import Orvanto
 Rectangle {
     id: tile
 
+    objectName: "wallTile"
     required property int index
     required property string title
     required property string statusText
-    required property string statusColour
-    required property string statusTint
-    required property string badgeIcon
-    required property string smallIcon
+    required property int status
     required property bool openable
     required property var cameraState
     // On screen, on the page in front.
@@ -31,17 +29,9 @@ Rectangle {
     MpvPlayer {
         id: player
         objectName: "tilePlayer"
-        property bool ready: false
         volume: 0
         stallTimeout: 3000
         autoReconnect: true
-        Component.onCompleted: {
-            // Before any stream; a wall has no sound to play.
-            setMpvProperty("profile", "low-latency")
-            setMpvProperty("hwdec", "no")
-            setMpvProperty("aid", "no")
-            ready = true
-        }
     }
 
     CameraTileStream {
@@ -49,37 +39,21 @@ Rectangle {
         appState: AppState
         camera: tile.cameraState
         player: player
-        active: tile.active && player.ready
+        active: tile.active
     }
 
-    VideoSurface {
-        objectName: "tileSurface"
+    VideoArea {
         anchors.fill: parent
-        player: player
         visible: tile.openable
+        player: player
+        waiting: !player.playing && !player.reconnecting && player.refusedStatus === 0
+        reconnecting: player.refusedStatus === 0 && (player.stalled || player.reconnecting)
+        compact: true
         // The low quality carries 12 frames a second: none is lost, the window redraws less.
         maximumFrameRate: 15
-        softwareWithoutGpu: true
-    }
-    SteppedBusyIndicator {
-        objectName: "tileWaiting"
-        anchors.centerIn: parent
-        visible: tile.openable && !player.playing && !player.reconnecting
-                 && player.refusedStatus === 0
-        running: visible
-    }
-    Label {
-        objectName: "tileReconnecting"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.top: parent.top
-        anchors.topMargin: 12
-        visible: tile.openable && player.refusedStatus === 0
-                 && (player.stalled || player.reconnecting)
-        text: "Flux interrompu — reconnexion…"
-        color: "white"
-        font.pixelSize: 12
-        padding: 6
-        background: Rectangle { color: "#99000000"; radius: 4 }
+        surfaceName: "tileSurface"
+        waitingName: "tileWaiting"
+        noticeName: "tileReconnecting"
     }
     // Asking again soon would not mend it: no reconnection to announce, only why.
     Label {
@@ -93,23 +67,11 @@ Rectangle {
         background: Rectangle { color: "#99000000"; radius: 4 }
     }
     // A camera that does not answer shows why, never a frozen picture.
-    Column {
+    StatusBadge {
         anchors.centerIn: parent
         visible: !tile.openable
-        spacing: 8
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 56
-            height: 56
-            radius: 28
-            color: tile.statusTint
-            Icon {
-                anchors.centerIn: parent
-                name: tile.badgeIcon
-                color: tile.statusColour
-                size: 28
-            }
-        }
+        status: tile.status
+        iconSize: 28
     }
 
     Rectangle {
@@ -135,34 +97,17 @@ Rectangle {
             font.weight: 600
             elide: Text.ElideRight
         }
-        Rectangle {
+        StatusPill {
             id: pill
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            width: pillRow.implicitWidth + 12
-            height: pillRow.implicitHeight + 6
-            radius: 6
-            color: tile.statusTint
-            Row {
-                id: pillRow
-                anchors.centerIn: parent
-                spacing: 4
-                Icon {
-                    name: tile.smallIcon
-                    color: tile.statusColour
-                    size: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Label {
-                    objectName: "tileStatus"
-                    text: tile.statusText
-                    font.family: Theme.bodyFont
-                    font.pixelSize: 11
-                    font.weight: 500
-                    color: tile.statusColour
-                }
-            }
+            status: tile.status
+            text: tile.statusText
+            textName: "tileStatus"
+            fontSize: 11
+            horizontalPadding: 6
+            verticalPadding: 3
         }
     }
 

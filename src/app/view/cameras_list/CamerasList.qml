@@ -53,9 +53,7 @@ RoutePage {
                     id: layoutMenu
                     objectName: "layoutMenu"
                     y: parent.height
-                    // Qt Quick's software renderer has no shaders: the style's shadow would hide
-                    // the menu's background.
-                    Material.elevation: layoutButton.GraphicsInfo.api === GraphicsInfo.Software ? 0 : 8
+                    Material.elevation: Theme.elevation(layoutButton, 8)
                     Repeater {
                         model: [
                             { columns: 0, text: "Automatique" },

@@ -20,7 +20,7 @@ Rectangle {
     // Drawn from the bar's shape: no layer to render again at each change of the bar.
     RectangularGlow {
         id: shadow
-        visible: GraphicsInfo.api !== GraphicsInfo.Software
+        visible: Theme.drawsEffects(bar)
         z: -1
         anchors.fill: parent
         anchors.topMargin: 1

@@ -10,13 +10,16 @@ Item {
     property bool open: false
     property string title
     // What the sheet holds, built when it first opens: a sheet that stays closed costs its page
-    // nothing as it is built, and the camera's picture comes sooner.
-    property Component content
+    // nothing as it is built, and the camera's picture comes sooner. A file, made with these
+    // properties.
+    property url contentSource
+    property var contentProperties: ({})
     // Once built, kept: closing and opening again must not lose what the sheet shows.
     property bool built: false
 
     onOpenChanged: if (open) built = true
     Component.onCompleted: if (open) built = true
+    onBuiltChanged: body.setSource(contentSource, contentProperties)
 
     signal closeRequested()
 
@@ -97,8 +100,6 @@ Item {
             Loader {
                 id: body
                 width: parent.width
-                active: sheet.built
-                sourceComponent: sheet.content
             }
         }
     }

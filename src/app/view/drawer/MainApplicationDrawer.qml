@@ -20,6 +20,7 @@ Drawer {
         id: menu
         appState: AppState
         router: Navigation
+        cookies: WebCookies
     }
 
     onAboutToShow: {
@@ -51,7 +52,6 @@ Drawer {
         function onCamerasRequested() { drawer.goToCameras() }
         function onLogoutRequested() {
             drawer.close()
-            WebCookies.deleteAllCookies()
             menu.logout()
         }
     }

@@ -36,8 +36,7 @@ RoutePage {
             y: Math.max(24, (scroller.height - height) / 2)
             radius: 16
             color: "white"
-            // Qt Quick's software renderer has no shaders: a layer's effect would hide the card.
-            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+            layer.enabled: Theme.drawsEffects(card)
             border.width: layer.enabled ? 0 : 1
             border.color: Qt.rgba(0, 0, 0, 0.1)
             layer.effect: DropShadow {
