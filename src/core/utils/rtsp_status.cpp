@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr std::chrono::seconds kTimeout{2};
+// Two exchanges under Digest; a busy machine or server can take seconds, and a refusal missed
+// here is shown as a broken network instead.
+constexpr std::chrono::seconds kTimeout{5};
 constexpr qsizetype kMaxHeadBytes = 16 * 1024;
 constexpr int kDefaultPort = 554;
 
