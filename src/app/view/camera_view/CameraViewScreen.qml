@@ -8,8 +8,6 @@ RoutePage {
     id: page
 
     background: Rectangle { color: "black" }
-    // The picture that the zoom keys and gestures enlarge.
-    readonly property VideoSurface surface: videoArea.surface
 
     MpvPlayer {
         id: player
@@ -112,6 +110,11 @@ RoutePage {
         onFailed: (message) => snackBar.show("La vidéo n'a pas pu être enregistrée : " + message, 4000)
     }
 
+    function zoomPictureBy(step) {
+        const picture = videoArea.surface
+        picture.zoomAt(picture.zoom * step, Qt.point(picture.width / 2, picture.height / 2))
+    }
+
     function takeSnapshot() {
         player.saveSnapshot(session.reserveSnapshotFile())
     }
@@ -125,15 +128,15 @@ RoutePage {
     // Ctrl with + and − enlarges the picture around its centre; 0 shows it whole again.
     Shortcut {
         sequences: ["Ctrl++", "Ctrl+="]
-        onActivated: surface.zoomAt(surface.zoom * 1.25, Qt.point(surface.width / 2, surface.height / 2))
+        onActivated: page.zoomPictureBy(1.25)
     }
     Shortcut {
         sequence: "Ctrl+-"
-        onActivated: surface.zoomAt(surface.zoom / 1.25, Qt.point(surface.width / 2, surface.height / 2))
+        onActivated: page.zoomPictureBy(1 / 1.25)
     }
     Shortcut {
         sequence: "0"
-        onActivated: surface.resetZoom()
+        onActivated: videoArea.surface.resetZoom()
     }
     Shortcut {
         sequence: "Ctrl+R"
@@ -291,38 +294,40 @@ RoutePage {
             // Enlarges the picture on screen only: the camera's own zoom keeps + and −.
             WheelHandler {
                 objectName: "pictureZoomWheel"
-                onWheel: (event) => surface.zoomAt(surface.zoom * Math.pow(2, event.angleDelta.y / 480),
-                                                   point.position)
+                // A notch of the wheel: a quarter of a doubling.
+                onWheel: (event) => videoArea.surface.zoomAt(
+                             videoArea.surface.zoom * Math.pow(2, event.angleDelta.y / 480), point.position)
             }
             PinchHandler {
                 objectName: "pictureZoomPinch"
                 target: null
                 property real startZoom: 1
-                onActiveChanged: if (active) startZoom = surface.zoom
-                onActiveScaleChanged: if (active) surface.zoomAt(startZoom * activeScale, centroid.position)
+                onActiveChanged: if (active) startZoom = videoArea.surface.zoom
+                onActiveScaleChanged: if (active) videoArea.surface.zoomAt(startZoom * activeScale, centroid.position)
             }
             DragHandler {
                 objectName: "picturePan"
                 target: null
-                enabled: surface.zoom > 1
+                enabled: videoArea.surface.zoom > 1
                 property vector2d moved
                 onActiveChanged: moved = Qt.vector2d(0, 0)
                 onTranslationChanged: {
-                    surface.panBy(Qt.point(translation.x - moved.x, translation.y - moved.y))
+                    videoArea.surface.panBy(Qt.point(translation.x - moved.x, translation.y - moved.y))
                     moved = translation
                 }
             }
             TapHandler {
-                onDoubleTapped: surface.resetZoom()
+                onDoubleTapped: videoArea.surface.resetZoom()
             }
             Label {
                 objectName: "pictureZoomBadge"
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.margins: 16
-                visible: surface.zoom > 1
-                text: "×" + surface.zoom.toLocaleString(Qt.locale(), "f",
-                                                        Math.abs(surface.zoom - Math.round(surface.zoom)) < 0.05 ? 0 : 1)
+                visible: videoArea.surface.zoom > 1
+                readonly property real factor: videoArea.surface.zoom
+                text: "×" + factor.toLocaleString(Qt.locale(), "f",
+                                                  Math.abs(factor - Math.round(factor)) < 0.05 ? 0 : 1)
                 color: "white"
                 padding: 6
                 background: Rectangle { color: "#99000000"; radius: 4 }
