@@ -292,6 +292,11 @@ private Q_SLOTS:
         peer.setFiller(filler);
         peer.setCloseAfterAnswer(true);
         const HttpClient client = HttpClient::withTimeouts().acceptingAnyStatus();
+        // Aborting a reply that Qt has already marked with its error status, as it may be by the
+        // time the queued abort runs, makes Qt note that it keeps the first error.
+        const testsupport::ExpectedWarnings secondError(QRegularExpression(QStringLiteral(
+            "^QNetworkReplyImplPrivate::error: Internal problem, this method must only be called "
+            "once\\.$")));
         try {
             const HttpResponse response = runTask(client.get(peer.url()));
             QVERIFY(answer);
