@@ -368,10 +368,13 @@ private Q_SLOTS:
         recorder.setTitle(QStringLiteral("Quai / nord"));
         QSignalSpy saved(&recorder, &ClipRecorder::clipSaved);
 
+        QElapsedTimer recorded;
+        recorded.start();
         recorder.start();
         QVERIFY(recorder.isRecording());
         QTRY_COMPARE_WITH_TIMEOUT(recorder.elapsedText(), QStringLiteral("0:05"), 7000);
         recorder.stop();
+        const double seconds = double(recorded.elapsed()) / 1000;
         QCOMPARE(saved.count(), 1);
         // Right away again: never over the first, whatever second it is.
         recorder.start();
@@ -389,7 +392,9 @@ private Q_SLOTS:
         // libmpv finishes the file in its own time.
         ClipFacts facts;
         QTRY_VERIFY_WITH_TIMEOUT((facts = readClip(first)).seconds > 0, 10000);
-        QVERIFY2(qAbs(facts.seconds - 5) <= 1, qPrintable(QString::number(facts.seconds)));
+        // About what was recorded: a busy machine may take longer than 5 s to stop.
+        QVERIFY2(qAbs(facts.seconds - seconds) <= 1,
+            qPrintable(QStringLiteral("%1 s in a clip of %2 s").arg(facts.seconds).arg(seconds)));
         QCOMPARE(facts.size, video.player()->videoSize());
         QVERIFY(QFileInfo::exists(second));
     }
