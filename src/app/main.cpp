@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         // The desktop's languages, not the default locale, which start-up fixed to English.
         const QString language
             = InterfaceLanguage::resolve(parser, QLocale::system().uiLanguages());
-        if (!useInterfaceLanguage(language))
+        if (!InterfaceLanguage::use(language))
             qCWarning(lcApp) << "No translation for" << language << "- the screens stay French";
     } catch (const std::exception &e) {
         std::fprintf(stderr, "orvanto: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "app_setup.h"
 #include "foreign_types.h"
+#include "settings/interface_language.h"
 #include "support/gui_test_main.h"
 #include "version_info.h"
 #include "view_model/router.h"
@@ -127,10 +128,10 @@ private Q_SLOTS:
     {
         m_router.go(QStringLiteral("/"));
         QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/"));
-        QVERIFY(useInterfaceLanguage(QStringLiteral("en")));
+        QVERIFY(InterfaceLanguage::use(QStringLiteral("en")));
         m_engine->retranslate();
         QCOMPARE(labelText("signinButton"), QStringLiteral("Sign in"));
-        QVERIFY(useInterfaceLanguage(QStringLiteral("fr")));
+        QVERIFY(InterfaceLanguage::use(QStringLiteral("fr")));
         m_engine->retranslate();
         QCOMPARE(labelText("signinButton"), QStringLiteral("Se connecter"));
     }

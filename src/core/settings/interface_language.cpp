@@ -4,8 +4,11 @@
 #include "settings/settings.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QSettings>
+#include <QTranslator>
 
 namespace {
 // French first: the texts' own language, and the one when the desktop asks for none of these.
@@ -58,4 +61,23 @@ QString InterfaceLanguage::resolve(const QCommandLineParser &parser, const QStri
     if (!fromFile.isEmpty())
         return checked(fromFile);
     return fromSystem(uiLanguages);
+}
+
+bool InterfaceLanguage::use(const QString &language)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language == QStringLiteral("fr"))
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral(":/i18n/orvanto_") + language)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }

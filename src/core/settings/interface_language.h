@@ -23,4 +23,8 @@ QString helpText();
 /// value other than "fr" or "en".
 QString resolve(const QCommandLineParser &parser, const QStringList &uiLanguages);
 
+/// Speaks `language`, "fr" (the texts' own) or "en" (the translation built into the program), from
+/// the next text asked for; false when that translation is missing.
+bool use(const QString &language);
+
 } // namespace InterfaceLanguage
