@@ -2,6 +2,7 @@
 
 #include "support/test_session.h"
 #include "support/warnings_fail.h"
+#include "utils/task.h"
 #include "video/graphics_api.h"
 
 #include <QGuiApplication>
@@ -35,7 +36,15 @@
         /* Qt5Compat's blur, under a shadow, as its engine goes at the end. */                     \
         testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
             "GaussianBlur\\.qml:\\d+:\\d+: QML ShaderEffect: Cannot find member data$")));         \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return testsupport::runFailingOnWarnings(&test, argc, argv);                               \
+        int status = 0;                                                                            \
+        {                                                                                          \
+            /* The test owns its windows: they go here, before the textures they leave. */         \
+            TestClass test;                                                                        \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            status = testsupport::runFailingOnWarnings(&test, argc, argv);                         \
+        }                                                                                          \
+        /* What the test left running (a check waiting on the vault) ends, as in the client. */    \
+        QCoro::waitFor(settleDetachedTasks());                                                     \
+        releaseSoftwareSceneTextures();                                                            \
+        return status;                                                                             \
     }

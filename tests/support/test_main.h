@@ -2,6 +2,7 @@
 
 #include "support/test_session.h"
 #include "support/warnings_fail.h"
+#include "utils/task.h"
 
 #include <QtTest>
 
@@ -14,7 +15,13 @@
         QStandardPaths::setTestModeEnabled(true);                                                  \
         QCoreApplication app(argc, argv);                                                          \
         app.setApplicationName(QStringLiteral("orvanto-plus-tests"));                              \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return testsupport::runFailingOnWarnings(&test, argc, argv);                               \
+        int status = 0;                                                                            \
+        {                                                                                          \
+            TestClass test;                                                                        \
+            QTEST_SET_MAIN_SOURCE_PATH                                                             \
+            status = testsupport::runFailingOnWarnings(&test, argc, argv);                         \
+        }                                                                                          \
+        /* What the test left running (a check waiting on the vault) ends, as in the client. */    \
+        QCoro::waitFor(settleDetachedTasks());                                                     \
+        return status;                                                                             \
     }
