@@ -1,8 +1,6 @@
 #pragma once
 
-#include "support/test_session.h"
-#include "support/warnings_fail.h"
-#include "utils/task.h"
+#include "support/test_main.h"
 #include "video/graphics_api.h"
 
 #include <QGuiApplication>
@@ -36,15 +34,8 @@
         /* Qt5Compat's blur, under a shadow, as its engine goes at the end. */                     \
         testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
             "GaussianBlur\\.qml:\\d+:\\d+: QML ShaderEffect: Cannot find member data$")));         \
-        int status = 0;                                                                            \
-        {                                                                                          \
-            /* The test owns its windows: they go here, before the textures they leave. */         \
-            TestClass test;                                                                        \
-            QTEST_SET_MAIN_SOURCE_PATH                                                             \
-            status = testsupport::runFailingOnWarnings(&test, argc, argv);                         \
-        }                                                                                          \
-        /* What the test left running (a check waiting on the vault) ends, as in the client. */    \
-        QCoro::waitFor(settleDetachedTasks());                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        const int status = testsupport::runThenSettle<TestClass>(argc, argv);                      \
         releaseSoftwareSceneTextures();                                                            \
         return status;                                                                             \
     }
