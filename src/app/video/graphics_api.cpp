@@ -110,7 +110,9 @@ void releaseSoftwareSceneTextures()
     QQuickWindow window;
     if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
         return;
-    // The software renderer draws a window that was never shown when it is grabbed.
+    // Images cached for reuse go too (releaseResources empties Qt Quick's cache of unused
+    // images); the software renderer draws a window that was never shown when it is grabbed.
+    window.releaseResources();
     window.resize(1, 1);
     window.grabWindow();
 }
