@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds every test with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan (or
 # $ORVANTO_ASAN_BUILD_DIR) and runs them in a test session. Any sanitizer report fails its test.
-# Extra arguments go to ctest, e.g. `scripts/sanitize.sh -R tst_router`.
+# Extra arguments go to ctest, e.g. `scripts/sanitize.sh -R tst_router`. To build only some
+# programs, name them in ORVANTO_ASAN_TARGETS (e.g. "tst_router tst_app_shell") and pick their
+# tests with -R; ORVANTO_ASAN_BUILD_ONLY=1 stops after the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -11,8 +13,11 @@ SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="-O1 $SANITIZE" -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" >/dev/null
-cmake --build "$BUILD"
+# shellcheck disable=SC2086 # a list of target names
+cmake --build "$BUILD" ${ORVANTO_ASAN_TARGETS:+--target $ORVANTO_ASAN_TARGETS}
 cc -shared -fPIC -O2 -o "$BUILD/libkeep_libraries.so" tests/sanitize/keep_libraries.c
+
+[ "${ORVANTO_ASAN_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 SUPP="$PWD/tests/sanitize"
 # Reports inside libraries we do not build (Qt, libmpv, GStreamer, fontconfig...) are suppressed by

@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <future>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 
@@ -116,8 +117,8 @@ int main(int argc, char **argv)
     registerAppSingletons(&router, &state);
     registerFonts();
 
-    QQmlApplicationEngine engine;
-    const bool loaded = MyApp::loadFrame(engine);
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    const bool loaded = MyApp::loadFrame(*engine);
     const bool signedIn = QCoro::waitFor(std::move(signInCheck));
     if (!mpvReady.get()) {
         std::fprintf(stderr, "orvanto: %s\n", qPrintable(mpvError));
@@ -126,8 +127,8 @@ int main(int argc, char **argv)
     if (!loaded)
         return 1;
     const MyApp myApp(Router::firstRoute(signedIn), &router);
-    myApp.start(engine, false);
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+    myApp.start(*engine, false);
+    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().constFirst())) {
         WebviewEnvironment::initWebviewAfterFirstFrame(window);
         // Drawing the icon's sizes for the window manager waits until the first frame is out.
         QObject::connect(
@@ -146,5 +147,8 @@ int main(int argc, char **argv)
     const QuitSignals quitSignals;
     const int status = app.exec();
     QCoro::waitFor(settleDetachedTasks(std::chrono::seconds(3)));
+    // The window and its items go while the toolkit still runs, and take their textures along.
+    engine.reset();
+    releaseSoftwareSceneTextures();
     return status;
 }

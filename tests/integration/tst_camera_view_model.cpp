@@ -67,6 +67,7 @@ private Q_SLOTS:
     void anUnverifiedLocalAddressIsNeverUsed();
     void aFailedCheckNeverPromotesAnUnverifiedLan();
     void anOlderCheckEndingLastWritesNothing();
+    void checksEndWithTheirViewModel();
     void toggleRelay_data();
     void toggleRelay();
     void relaysOnAP7304UseThePortsFromTwo();
@@ -385,6 +386,32 @@ void TestCameraViewModel::anOlderCheckEndingLastWritesNothing()
     QCOMPARE(server.requests(), 4);
     QCOMPARE(seen, (QStringList{QStringLiteral("true"), QStringLiteral("error")}));
     QVERIFY(!viewModel.state()->ip);
+}
+
+void TestCameraViewModel::checksEndWithTheirViewModel()
+{
+    // A camera whose answers come a byte at a time: both checks are still reading when the view
+    // model goes.
+    HostileHttpServer server(QHostAddress(QStringLiteral("127.0.63.97")));
+    QVERIFY(server.listen());
+    server.setAnswer(HostileHttpServer::answer(200, QByteArray(4096, 'x')));
+    server.setDrip(std::chrono::milliseconds(10));
+    CameraRecord record = makeCamera(QStringLiteral("TARSEL"), QStringLiteral("single"))->record();
+    record.lan = record.wan = QStringLiteral("127.0.63.97");
+    record.webPort = server.url().port();
+    auto viewModel = std::make_unique<CameraViewModel>(std::make_shared<const CameraState>(
+        CameraState::fromCamera(CameraFactory::createCamera(record))));
+    int changes = 0;
+    connect(viewModel.get(), &CameraViewModel::stateChanged, this, [&] { ++changes; });
+    auto local = viewModel->checkLocalConnection(signedIn());
+    auto remote = viewModel->checkRemoteConnection(signedIn());
+    QTRY_COMPARE(server.requests(), 2);
+
+    // They end with it, writing nothing, rather than resuming on it later.
+    viewModel.reset();
+    QVERIFY(local.isReady());
+    QVERIFY(remote.isReady());
+    QCOMPARE(changes, 0);
 }
 
 void TestCameraViewModel::toggleRelay_data()

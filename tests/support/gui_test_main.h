@@ -1,7 +1,6 @@
 #pragma once
 
-#include "support/test_session.h"
-#include "support/warnings_fail.h"
+#include "support/test_main.h"
 #include "video/graphics_api.h"
 
 #include <QGuiApplication>
@@ -35,7 +34,8 @@
         /* Qt5Compat's blur, under a shadow, as its engine goes at the end. */                     \
         testsupport::expectOffThreadWarning(QRegularExpression(QStringLiteral(                     \
             "GaussianBlur\\.qml:\\d+:\\d+: QML ShaderEffect: Cannot find member data$")));         \
-        TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return testsupport::runFailingOnWarnings(&test, argc, argv);                               \
+        const int status = testsupport::runThenSettle<TestClass>(argc, argv);                      \
+        releaseSoftwareSceneTextures();                                                            \
+        return status;                                                                             \
     }

@@ -1,6 +1,7 @@
 #include "video/graphics_api.h"
 #include "app_logging.h"
 
+#include <QCoreApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -102,6 +103,19 @@ private:
 };
 
 } // namespace
+
+void releaseSoftwareSceneTextures()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QQuickWindow window;
+    if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return;
+    // Images cached for reuse go too (releaseResources empties Qt Quick's cache of unused
+    // images); the software renderer draws a window that was never shown when it is grabbed.
+    window.releaseResources();
+    window.resize(1, 1);
+    window.grabWindow();
+}
 
 void repairSoftwareScene(QQuickWindow *window)
 {

@@ -12,6 +12,13 @@ bool openGlIsEmulated();
 /// llvmpipe's memory. QT_QUICK_BACKEND, when set, is the user's choice and Qt's.
 void chooseGraphicsApi();
 
+/// Frees what Qt Quick's software renderer (Qt 6.4) still holds once the last window has gone.
+/// That renderer frees the texture of an image that went only at the end of a later frame, and
+/// nothing when its windows go: what it holds when the application ends is lost. Objects whose
+/// deletion is pending (items a window's views had let go) go first, then one frame is drawn for a
+/// window that is never shown. Nothing is drawn on other renderers.
+void releaseSoftwareSceneTextures();
+
 class QQuickWindow;
 
 /// Works around Qt Quick's software renderer (Qt 6.4), which draws a node added under a plain

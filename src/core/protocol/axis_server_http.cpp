@@ -16,10 +16,12 @@ HttpClient::Headers authorization(const Credentials &credentials)
 
 } // namespace
 
-AxisServerHttp::AxisServerHttp(QString host, std::int64_t webPort, Credentials credentials)
+AxisServerHttp::AxisServerHttp(
+    QString host, std::int64_t webPort, Credentials credentials, HttpClient client)
     : m_host(std::move(host))
     , m_webPort(webPort)
     , m_credentials(std::move(credentials))
+    , m_client(std::move(client))
 {
 }
 

@@ -18,7 +18,10 @@
 class AxisServerHttp
 {
 public:
-    AxisServerHttp(QString host, std::int64_t webPort, Credentials credentials);
+    /// `client` is the one with the usual time-outs unless the caller gives its own (e.g. within
+    /// the scope of its requests).
+    AxisServerHttp(QString host, std::int64_t webPort, Credentials credentials,
+        HttpClient client = HttpClient::withTimeouts());
 
     /// GET of a path with its query, such as "/axis-cgi/io/port.cgi?checkactive=1".
     QCoro::Task<HttpResponse> get(QString pathAndQuery) const;
@@ -35,5 +38,5 @@ private:
     QString m_host;
     std::int64_t m_webPort;
     Credentials m_credentials;
-    HttpClient m_client = HttpClient::withTimeouts();
+    HttpClient m_client;
 };

@@ -7,9 +7,10 @@ namespace {
 const QString kCommands = QStringLiteral("/act/p");
 } // namespace
 
-PardexServerHttp::PardexServerHttp(QString host, std::int64_t port)
+PardexServerHttp::PardexServerHttp(QString host, std::int64_t port, HttpClient client)
     : m_host(std::move(host))
     , m_port(port)
+    , m_client(std::move(client))
 {
 }
 

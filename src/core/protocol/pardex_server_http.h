@@ -15,7 +15,9 @@
 class PardexServerHttp
 {
 public:
-    PardexServerHttp(QString host, std::int64_t port);
+    /// `client` as for AxisServerHttp.
+    PardexServerHttp(
+        QString host, std::int64_t port, HttpClient client = HttpClient::withTimeouts());
 
     /// POST of the command text, authenticated with the controllers' own login in the
     /// controller's own "Authenticate" header.
@@ -27,5 +29,5 @@ public:
 private:
     QString m_host;
     std::int64_t m_port;
-    HttpClient m_client = HttpClient::withTimeouts();
+    HttpClient m_client;
 };

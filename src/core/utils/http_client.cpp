@@ -11,6 +11,7 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
@@ -169,6 +170,33 @@ bool isStatusError(QNetworkReply::NetworkError error)
 
 } // namespace
 
+struct HttpRequestScope::Requests
+{
+    bool aborted = false;
+    std::list<QPointer<QNetworkReply>> inFlight;
+};
+
+HttpRequestScope::HttpRequestScope()
+    : m_requests(std::make_shared<Requests>())
+{
+}
+
+HttpRequestScope::~HttpRequestScope()
+{
+    abortAll();
+}
+
+void HttpRequestScope::abortAll()
+{
+    m_requests->aborted = true;
+    // Each abort resumes a waiter, which takes its reply off the list: go over a copy.
+    const std::list<QPointer<QNetworkReply>> replies = m_requests->inFlight;
+    for (const QPointer<QNetworkReply> &reply : replies) {
+        if (reply)
+            reply->abort();
+    }
+}
+
 QByteArray HttpResponse::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {
@@ -210,6 +238,13 @@ HttpClient HttpClient::withReplyLimit(qint64 bytes) const
     return copy;
 }
 
+HttpClient HttpClient::within(const HttpRequestScope &scope) const
+{
+    HttpClient copy = *this;
+    copy.m_scope = scope.m_requests;
+    return copy;
+}
+
 bool HttpClient::isValidTarget(const QUrl &url)
 {
     if (!url.isValid()
@@ -227,6 +262,14 @@ void requireValidTarget(const QByteArray &method, const QUrl &url)
             QStringLiteral("%1: not an http(s) address with a valid host name or IP "
                            "address; nothing was sent")
                 .arg(describeTarget(method, url)));
+}
+
+void requireOpenScope(const QByteArray &method, const QUrl &url,
+    const std::shared_ptr<HttpRequestScope::Requests> &scope)
+{
+    if (scope && scope->aborted)
+        throw TransportError(QStringLiteral("%1: its requests were aborted; nothing was sent")
+                                 .arg(describeTarget(method, url)));
 }
 
 /// A CR or LF would end the header early and let the rest forge headers or a request.
@@ -360,11 +403,35 @@ HttpResponse answerOf(QNetworkReply &reply, const QString &target, const HttpCli
     return response;
 }
 
-QCoro::Task<HttpResponse> awaitReply(
-    QNetworkReply *rawReply, QByteArray method, QUrl url, HttpClient client)
+/// Keeps a reply on its scope's list while it is awaited.
+class ScopedReply
+{
+public:
+    ScopedReply(std::shared_ptr<HttpRequestScope::Requests> scope, QNetworkReply *reply)
+        : m_scope(std::move(scope))
+    {
+        if (m_scope)
+            m_entry = m_scope->inFlight.insert(m_scope->inFlight.end(), reply);
+    }
+    ~ScopedReply()
+    {
+        if (m_scope)
+            m_scope->inFlight.erase(m_entry);
+    }
+    ScopedReply(const ScopedReply &) = delete;
+    ScopedReply &operator=(const ScopedReply &) = delete;
+
+private:
+    std::shared_ptr<HttpRequestScope::Requests> m_scope;
+    std::list<QPointer<QNetworkReply>>::iterator m_entry;
+};
+
+QCoro::Task<HttpResponse> awaitReply(QNetworkReply *rawReply, QByteArray method, QUrl url,
+    HttpClient client, std::shared_ptr<HttpRequestScope::Requests> scope)
 {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
     const ReplyLimits limits(rawReply, client);
+    const ScopedReply inScope(std::move(scope), rawReply);
     co_await reply.get();
     const QString target = describeTarget(method, url);
     throwIfAborted(limits.aborted(), target, client);
@@ -378,8 +445,9 @@ QCoro::Task<HttpResponse> HttpClient::get(QUrl url, Headers headers) const
     const QByteArray method("GET");
     requireValidTarget(method, url);
     requireValidHeaders(method, url, headers);
+    requireOpenScope(method, url, m_scope);
     QNetworkReply *reply = threadManager().get(makeRequest(url, headers));
-    co_return co_await awaitReply(reply, method, url, *this);
+    co_return co_await awaitReply(reply, method, url, *this, m_scope);
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(
@@ -388,10 +456,11 @@ QCoro::Task<HttpResponse> HttpClient::post(
     const QByteArray method("POST");
     requireValidTarget(method, url);
     requireValidHeaders(method, url, headers);
+    requireOpenScope(method, url, m_scope);
     QNetworkRequest request = makeRequest(url, headers);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     QNetworkReply *reply = threadManager().post(request, body);
-    co_return co_await awaitReply(reply, method, url, *this);
+    co_return co_await awaitReply(reply, method, url, *this, m_scope);
 }
 
 QCoro::Task<HttpResponse> HttpClient::postMultipart(
@@ -400,6 +469,7 @@ QCoro::Task<HttpResponse> HttpClient::postMultipart(
     const QByteArray method("POST");
     requireValidTarget(method, url);
     requireValidHeaders(method, url, headers);
+    requireOpenScope(method, url, m_scope);
     auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     for (const auto &[name, value] : fields) {
         QHttpPart part;
@@ -412,5 +482,5 @@ QCoro::Task<HttpResponse> HttpClient::postMultipart(
     }
     QNetworkReply *reply = threadManager().post(makeRequest(url, headers), multiPart);
     multiPart->setParent(reply);
-    co_return co_await awaitReply(reply, method, url, *this);
+    co_return co_await awaitReply(reply, method, url, *this, m_scope);
 }

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,6 +24,30 @@ struct HttpResponse
 
     /// The first header of that name (case-insensitive), or an empty array.
     QByteArray header(const QByteArray &name) const;
+};
+
+/// The requests of one owner, aborted together: an owner that goes aborts what it asked, so that
+/// the coroutines waiting for those answers resume (with a TransportError) and end instead of
+/// outliving it. Once aborted, the scope refuses every new request before anything is sent.
+/// Used on the thread of its requests.
+class HttpRequestScope
+{
+public:
+    HttpRequestScope();
+    /// Aborts what is still in flight.
+    ~HttpRequestScope();
+    HttpRequestScope(const HttpRequestScope &) = delete;
+    HttpRequestScope &operator=(const HttpRequestScope &) = delete;
+
+    /// Aborts every request in flight under this scope; their waiters resume before this returns.
+    void abortAll();
+
+    /// What the clients of this scope share with it.
+    struct Requests;
+
+private:
+    friend class HttpClient;
+    std::shared_ptr<Requests> m_requests;
 };
 
 /// A small HTTP client value: a per-client policy over one QNetworkAccessManager per thread.
@@ -76,6 +101,8 @@ public:
     HttpClient withDeadline(std::chrono::milliseconds deadline) const;
     /// A copy of this client that takes bodies of at most `bytes` bytes.
     HttpClient withReplyLimit(qint64 bytes) const;
+    /// A copy of this client whose requests belong to `scope` (which its copies may outlive).
+    HttpClient within(const HttpRequestScope &scope) const;
 
     std::optional<std::chrono::milliseconds> timeout() const { return m_timeout; }
     std::optional<std::chrono::milliseconds> deadline() const { return m_deadline; }
@@ -98,4 +125,5 @@ private:
     std::optional<std::chrono::milliseconds> m_deadline;
     qint64 m_replyLimit = kDefaultReplyLimit;
     StatusFilter m_isAnswer = isSuccess;
+    std::shared_ptr<HttpRequestScope::Requests> m_scope;
 };

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <deque>
+#include <vector>
 
 QString describeException(std::exception_ptr error)
 {
@@ -78,17 +79,30 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &TurnLine::resumeBatch);
     }
 
-    void enqueue(std::coroutine_handle<> waiting)
+    void enqueue(std::coroutine_handle<> waiting, const void *owner)
     {
-        m_waiting.push_back(waiting);
+        m_waiting.push_back({waiting, owner});
         m_timer.start();
+    }
+
+    void release(const void *owner)
+    {
+        std::vector<std::coroutine_handle<>> released;
+        std::erase_if(m_waiting, [&](const Waiting &waiting) {
+            if (waiting.owner != owner)
+                return false;
+            released.push_back(waiting.handle);
+            return true;
+        });
+        for (const std::coroutine_handle<> handle : released)
+            handle.resume();
     }
 
 private:
     void resumeBatch()
     {
         for (int i = 0; i < kTurnsPerBatch && !m_waiting.empty(); ++i) {
-            const std::coroutine_handle<> next = m_waiting.front();
+            const std::coroutine_handle<> next = m_waiting.front().handle;
             m_waiting.pop_front();
             next.resume();
         }
@@ -96,13 +110,25 @@ private:
             m_timer.stop();
     }
 
+    struct Waiting
+    {
+        std::coroutine_handle<> handle;
+        const void *owner = nullptr;
+    };
+
     QTimer m_timer;
-    std::deque<std::coroutine_handle<>> m_waiting;
+    std::deque<Waiting> m_waiting;
 };
+
+QPointer<TurnLine> &currentTurnLine()
+{
+    static QPointer<TurnLine> line;
+    return line;
+}
 
 TurnLine &turnLine()
 {
-    static QPointer<TurnLine> line;
+    QPointer<TurnLine> &line = currentTurnLine();
     if (!line)
         line = new TurnLine(QCoreApplication::instance());
     return *line;
@@ -111,5 +137,11 @@ TurnLine &turnLine()
 
 void WaitForTurn::await_suspend(std::coroutine_handle<> waiting)
 {
-    turnLine().enqueue(waiting);
+    turnLine().enqueue(waiting, owner);
+}
+
+void releaseTurnsOf(const void *owner)
+{
+    if (TurnLine *line = currentTurnLine())
+        line->release(owner);
 }

@@ -29,13 +29,21 @@ int runningDetachedTasks();
 QCoro::Task<> settleDetachedTasks(std::chrono::milliseconds limit = std::chrono::seconds(5));
 
 /// Awaited by tasks that all resume in one instant (the readers of one shared result): they go on
-/// a few per turn of the event loop, in the order they arrived, so that no turn stalls it.
+/// a few per turn of the event loop, in the order they arrived, so that no turn stalls it. A task
+/// that names its owner is let go at once by releaseTurnsOf(owner).
 struct WaitForTurn
 {
+    const void *owner = nullptr;
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting);
     void await_resume() const noexcept { }
 };
+
+/// Resumes now, before this returns, the tasks of `owner` still waiting for their turn: an owner
+/// that goes calls it, so that none of its tasks is left suspended (its frame never freed) or
+/// resumes later on it.
+void releaseTurnsOf(const void *owner);
 
 /// Runs the task that `work` starts, where this is called, and puts its result or its exception
 /// into `promise`, which it finishes: the promise's future hands either to whoever takes it. Never

@@ -40,6 +40,20 @@ CameraViewModel::CameraViewModel(
 {
 }
 
+CameraViewModel::~CameraViewModel()
+{
+    // A check under way must neither outlive its view model nor resume on it later: its request
+    // is aborted and its wait for a turn cut short now, and it finds the view model gone.
+    *m_live = false;
+    m_checkRequests.abortAll();
+    releaseTurnsOf(this);
+}
+
+CameraRepository CameraViewModel::checkRepository() const
+{
+    return CameraRepository(m_store, HttpClient::withTimeouts().within(m_checkRequests));
+}
+
 void CameraViewModel::update(const CameraState::Changes &changes)
 {
     m_state = std::make_shared<const CameraState>(m_state->copyWith(changes));
@@ -79,26 +93,32 @@ QCoro::Task<> CameraViewModel::checkLocalConnection(UserState user)
     const std::shared_ptr<Camera> camera = m_state->camera;
     // A slow check that ends after a newer one writes nothing.
     const quint64 order = ++m_localChecks.started;
+    const std::shared_ptr<const bool> live = m_live;
     if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
         failCheck(m_localChecks, order, true);
         co_return;
     }
     try {
-        co_await CameraRepository(m_store).localConnectionCheck(*camera);
+        co_await checkRepository().localConnectionCheck(*camera);
+        if (!*live)
+            co_return;
         // Shown at once, before the MAC address is known; the address only once it matches.
         if (claim(m_localChecks, order))
             update({.localConnection = LoadState<bool>::ofValue(true)});
         // Answers of a large site arrive in bursts; their next requests go out a few per turn.
-        co_await WaitForTurn{};
-        const QString mac = co_await CameraRepository(m_store).getMacAddress(
+        co_await WaitForTurn{this};
+        if (!*live)
+            co_return;
+        const QString mac = co_await checkRepository().getMacAddress(
             camera->lan(), camera->webPort(), camera->type(), user);
         if (mac != camera->mac())
             throw OrvantoError(QStringLiteral("Mac address mismatch"));
     } catch (...) {
-        failCheck(m_localChecks, order, true);
+        if (*live)
+            failCheck(m_localChecks, order, true);
         co_return;
     }
-    if (claim(m_localChecks, order))
+    if (*live && claim(m_localChecks, order))
         update({.ip = camera->lan(),
             .localConnection = LoadState<bool>::ofValue(true),
             .localVerified = true});
@@ -108,22 +128,26 @@ QCoro::Task<> CameraViewModel::checkRemoteConnection(UserState user)
 {
     const std::shared_ptr<Camera> camera = m_state->camera;
     const quint64 order = ++m_remoteChecks.started;
+    const std::shared_ptr<const bool> live = m_live;
     if (!user.credentials.hasValue() && !camera->is<CameraPardex>()) {
         failCheck(m_remoteChecks, order, false);
         co_return;
     }
     try {
-        co_await CameraRepository(m_store).remoteConnectionCheck(*camera);
-        co_await WaitForTurn{};
-        const QString mac = co_await CameraRepository(m_store).getMacAddress(
+        co_await checkRepository().remoteConnectionCheck(*camera);
+        co_await WaitForTurn{this};
+        if (!*live)
+            co_return;
+        const QString mac = co_await checkRepository().getMacAddress(
             camera->wan(), camera->webPort(), camera->type(), user);
         if (mac != camera->mac())
             throw OrvantoError(QStringLiteral("Mac address mismatch"));
     } catch (...) {
-        failCheck(m_remoteChecks, order, false);
+        if (*live)
+            failCheck(m_remoteChecks, order, false);
         co_return;
     }
-    if (claim(m_remoteChecks, order))
+    if (*live && claim(m_remoteChecks, order))
         update({.ip = camera->wan(), .remoteConnection = LoadState<bool>::ofValue(true)});
 }
 

@@ -4,6 +4,7 @@
 #include "model/camera/camera_state.h"
 #include "model/video_quality.h"
 #include "model/user_state.h"
+#include "utils/http_client.h"
 
 #include <QObject>
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class AxisRelayCamera;
+class CameraRepository;
 
 /// The observable holder of one camera's CameraState. Every change builds a new state from the
 /// one current at that moment and emits stateChanged; a state object, once handed out, never
@@ -24,6 +26,8 @@ public:
     /// The view model starts from this very state object.
     explicit CameraViewModel(std::shared_ptr<const CameraState> initial,
         KeyValueStore &store = KeyValueStore::instance(), QObject *parent = nullptr);
+    /// Ends the connection checks under way: they write nothing more.
+    ~CameraViewModel() override;
 
     const std::shared_ptr<const CameraState> &state() const { return m_state; }
 
@@ -73,9 +77,15 @@ private:
     void failCheck(CheckOrder &checks, quint64 order, bool local);
     void update(const CameraState::Changes &changes);
     AxisRelayCamera &requireRelays() const;
+    /// The camera's server as the checks ask it, within m_checkRequests.
+    CameraRepository checkRepository() const;
 
     std::shared_ptr<const CameraState> m_state;
     CheckOrder m_localChecks;
     CheckOrder m_remoteChecks;
     KeyValueStore &m_store;
+    /// The checks' requests, aborted when the view model goes.
+    HttpRequestScope m_checkRequests;
+    /// False once the view model is going; each check holds it and writes nothing after.
+    std::shared_ptr<bool> m_live = std::make_shared<bool>(true);
 };

@@ -2,6 +2,8 @@
 
 #include "utils/task.h"
 
+#include <QPointer>
+
 #include <exception>
 
 CamerasViewModel::CamerasViewModel(std::shared_ptr<CamerasRepository> repository, QObject *parent)
@@ -26,13 +28,15 @@ QCoro::Task<> CamerasViewModel::fetchCameras()
     // Keeps the repository alive across the wait even if the provider's entry were replaced.
     const std::shared_ptr<CamerasRepository> repository = m_repository;
     const quint64 account = m_account;
+    // A fetch that waited on the vault may end after the view model has gone.
+    const QPointer<CamerasViewModel> self(this);
     LoadState<CameraList> outcome;
     try {
         outcome = LoadState<CameraList>::ofValue(co_await repository->fetchCameras());
     } catch (...) {
         outcome = LoadState<CameraList>::ofError(std::current_exception());
     }
-    if (account == m_account)
+    if (self && account == m_account)
         setState(std::move(outcome));
 }
 

@@ -7,6 +7,13 @@ StateContainer::StateContainer(QObject *parent)
 {
 }
 
+StateContainer::~StateContainer()
+{
+    // A fetch in flight resumes now, failed, on its view model, rather than never (its frame
+    // lost) or after the view model has gone.
+    m_siteRequests.abortAll();
+}
+
 UserViewModel *StateContainer::userViewModel()
 {
     if (!m_userViewModel) {
@@ -23,7 +30,8 @@ UserViewModel *StateContainer::userViewModel()
 std::shared_ptr<CamerasRepository> StateContainer::camerasRepository()
 {
     if (!m_camerasRepository)
-        m_camerasRepository = std::make_shared<CamerasRepository>();
+        m_camerasRepository = std::make_shared<CamerasRepository>(
+            CamerasRepository::configurationClient().within(m_siteRequests));
     return m_camerasRepository;
 }
 

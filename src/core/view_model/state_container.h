@@ -20,10 +20,13 @@ class StateContainer : public QObject
     Q_PROPERTY(ModalViewModel *modalViewModel READ modalViewModel CONSTANT)
 public:
     explicit StateContainer(QObject *parent = nullptr);
+    /// Aborts the fetches of the cameras still under way, while their view model still exists.
+    ~StateContainer() override;
 
     /// userViewModelProvider: the one UserViewModel, created on first use, kept for the run.
     UserViewModel *userViewModel();
-    /// camerasRepositoryProvider: one CamerasRepository with a new HTTP client, made on first use.
+    /// camerasRepositoryProvider: one CamerasRepository with a new HTTP client, made on first use;
+    /// its requests end with the container.
     std::shared_ptr<CamerasRepository> camerasRepository();
     /// camerasViewModelProvider: the one CamerasViewModel, created on first use with the
     /// provider's repository, kept for the run.
@@ -38,6 +41,8 @@ public:
     AxisServerModels *axisServerModels() { return &m_axisServerModels; }
 
 private:
+    /// The cameras repository's requests.
+    HttpRequestScope m_siteRequests;
     UserViewModel *m_userViewModel = nullptr;
     std::shared_ptr<CamerasRepository> m_camerasRepository;
     CamerasViewModel *m_camerasViewModel = nullptr;

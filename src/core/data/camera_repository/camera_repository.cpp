@@ -27,6 +27,12 @@ CameraRepository::CameraRepository(KeyValueStore &store)
 {
 }
 
+CameraRepository::CameraRepository(KeyValueStore &store, HttpClient client)
+    : m_store(&store)
+    , m_client(std::move(client))
+{
+}
+
 // Every operation reads its arguments and members before its first wait: the caller's
 // temporaries and the repository may be gone by the time it resumes.
 
@@ -48,8 +54,8 @@ QCoro::Task<QString> CameraRepository::getMacAddress(
     const Credentials credentials = user.requireCredentials();
     // The Pardex query takes the customer's login too, in the standard header.
     if (type == QStringLiteral("Pardex1") || type == QStringLiteral("Pardex1Rail"))
-        co_return co_await PardexServerHttp(address, port).macAddress(credentials);
-    co_return co_await AxisServerHttp(address, port, credentials).macAddress();
+        co_return co_await PardexServerHttp(address, port, m_client).macAddress(credentials);
+    co_return co_await AxisServerHttp(address, port, credentials, m_client).macAddress();
 }
 
 QCoro::Task<std::optional<HttpResponse>> CameraRepository::restartAxisServer(

@@ -27,6 +27,8 @@ public:
     /// Reads the support-site cookie from the process's store.
     CameraRepository();
     explicit CameraRepository(KeyValueStore &store);
+    /// Asks with `client` (e.g. one within its owner's scope) in place of the usual one.
+    CameraRepository(KeyValueStore &store, HttpClient client);
 
     /// The Axis server's product number (e.g. "P7304") at the state's ip and the camera's webPort.
     /// Throws "No credentials" when the user state holds none, "No camera address" without ip.
