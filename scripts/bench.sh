@@ -12,6 +12,8 @@
 #
 # Usage: scripts/bench.sh [NAME...]   (default: every benchmark; NAME as in bench_startup)
 #        scripts/bench.sh --table      (the table of the last run again, nothing run)
+#        scripts/bench.sh --soak [--minutes N]   (the hour-long session, tests/bench/soak; its
+#                                      table goes to soak-results.txt, apart from the others)
 # Each benchmark's whole output is kept in $BENCH_LOG_DIR (default build/bench-logs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +25,22 @@ table_only=false
 if [ "${1:-}" = --table ]; then
     table_only=true
     shift
+elif [ "${1:-}" = --soak ]; then
+    shift
+    mkdir -p "$LOGS"
+    bash scripts/build.sh --target soak >"$LOGS/build.log" 2>&1 \
+        || { tail -n 40 "$LOGS/build.log" >&2; exit 1; }
+    results="$LOGS/soak-results.txt"
+    echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) cores; $(date -u '+%F %H:%M UTC')"
+    echo "running soak (output in $LOGS/soak.log)" >&2
+    status=0
+    bash scripts/with-test-session.sh "$BUILD/tests/soak" "$@" >"$LOGS/soak.log" 2>&1 || status=$?
+    grep '^RESULT ' "$LOGS/soak.log" >"$results" || true
+    [ "$status" = 0 ] || echo "RESULT figure=soak failed ($status); ours=-; floor=-; unit=-; goal=-; note=see $LOGS/soak.log" >>"$results"
+    echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo
+    table_only=true
+    set --
 fi
 
 if [ "$#" -gt 0 ]; then

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "console.h"
 #include "settings/application_setup.h"
+#include "settings/interface_language.h"
 #include "settings/settings.h"
 #include "utils/task.h"
 
@@ -41,6 +42,9 @@ int main(int argc, char **argv)
     // No window anywhere: the core runs on a bare event loop.
     QCoreApplication app(argc, argv);
     setUpApplication();
+    // A tool for scripts and installers: English whatever the desktop's or the client's language,
+    // so the texts it shares with the screens come from their English translation.
+    InterfaceLanguage::use(QStringLiteral("en"));
 
     Console console;
     const CommandLine commandLine(QCoreApplication::arguments());

@@ -1,16 +1,22 @@
-// The camera wall, against what it replaces: one mpv window per camera.
+// The camera wall, against what it replaces: one mpv window per camera, and against the
+// physical limit: the same streams only received and decoded, nothing shown.
 //
 // A 3x3 wall of the simulator's streams (the simulator in a process of its own, so that its
 // encoders are nobody's share) plays for a measured window; then nine `mpv --profile=low-latency`
 // processes, one window of a tile's size each, play the very same nine addresses for the same
-// window; rounds alternate. Figures: CPU (percent of one core, from /proc utime + stime) and
-// proportional set size (PSS, /proc/PID/smaps_rollup) of our process against the sum of the nine,
-// each also per playing tile. The wall's own share of our memory is shown apart: our PSS while it
-// plays, less our PSS with the list on screen and nothing playing.
+// window; then nine such processes with `--vo=null` only receive and decode them; rounds
+// alternate. The same follows for a 4x4 wall and sixteen of each. Figures: CPU (percent of one
+// core, from /proc utime + stime) and proportional set size (PSS, /proc/PID/smaps_rollup) of our
+// process against the sum of the players, each also per playing tile. The wall's own share of our
+// memory is shown apart: our PSS while it plays, less our PSS with the list on screen and nothing
+// playing. Last, the wall is shown and hidden 20 times: our PSS after each, the last against the
+// first.
 //
 // Run it in the test session (the display and the credential vault):
 //   scripts/with-test-session.sh build/tests/bench_camera_wall [--rounds N] [--seconds S]
-// With --hold S it only plays the wall for S seconds, for a profiler to attach.
+//       [--layouts 3,4] [--memory-rounds N]
+// With --hold S it only plays the 3x3 wall for S seconds, for a profiler to attach.
+#include "bench_result.h"
 #include "bench_wait.h"
 #include "bench_window.h"
 #include "support/app_window.h"
@@ -46,6 +52,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
@@ -53,8 +60,6 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 using testsupport::median;
 
 namespace {
-
-constexpr int kTiles = 9;
 
 /// CPU seconds (user + system) a process has used.
 double cpuSeconds(qint64 pid)
@@ -113,23 +118,29 @@ Usage measure(const QList<qint64> &pids, int seconds)
 class MpvWall
 {
 public:
-    bool start(const QStringList &addresses, const QSize &tile)
+    /// With `decodeOnly`, each only receives and decodes its stream: no window, nothing shown.
+    bool start(const QStringList &addresses, const QSize &tile, int columns, bool decodeOnly)
     {
         for (int i = 0; i < addresses.size(); ++i) {
             auto player = std::make_unique<Player>();
             player->process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             player->process.setStandardOutputFile(QProcess::nullDevice());
             const QString socket = m_ipc.filePath(QStringLiteral("mpv-%1.socket").arg(i));
-            player->process.start(QStringLiteral("mpv"),
-                {QStringLiteral("--profile=low-latency"), QStringLiteral("--hwdec=no"),
-                    QStringLiteral("--aid=no"), QStringLiteral("--really-quiet"),
-                    QStringLiteral("--force-window=yes"), QStringLiteral("--keep-open=yes"),
-                    QStringLiteral("--geometry=%1x%2+%3+%4")
-                        .arg(tile.width())
-                        .arg(tile.height())
-                        .arg((i % 3) * tile.width())
-                        .arg((i / 3) * tile.height()),
-                    QStringLiteral("--input-ipc-server=") + socket, addresses[i]});
+            QStringList arguments{QStringLiteral("--profile=low-latency"),
+                QStringLiteral("--hwdec=no"), QStringLiteral("--aid=no"),
+                QStringLiteral("--really-quiet"), QStringLiteral("--keep-open=yes"),
+                QStringLiteral("--input-ipc-server=") + socket, addresses[i]};
+            if (decodeOnly) {
+                arguments << QStringLiteral("--vo=null");
+            } else {
+                arguments << QStringLiteral("--force-window=yes")
+                          << QStringLiteral("--geometry=%1x%2+%3+%4")
+                                 .arg(tile.width())
+                                 .arg(tile.height())
+                                 .arg((i % columns) * tile.width())
+                                 .arg((i / columns) * tile.height());
+            }
+            player->process.start(QStringLiteral("mpv"), arguments);
             if (!player->process.waitForStarted(10000))
                 return false;
             Player *p = player.get();
@@ -188,7 +199,185 @@ private:
     std::vector<std::unique_ptr<Player>> m_players;
 };
 
-int run(int rounds, int seconds, int holdSeconds)
+struct Options
+{
+    int rounds = 3;
+    int seconds = 10;
+    int holdSeconds = 0;
+    QList<int> layouts{3, 4};
+    int memoryRounds = 20;
+};
+
+/// The wall of the list on screen in `app`, its tiles and their players.
+class WallUnderTest
+{
+public:
+    explicit WallUnderTest(AppWindow &app)
+        : m_app(app)
+        , m_wall(app.currentPage()->findChild<CameraWallModel *>(QStringLiteral("wallModel")))
+    {
+    }
+
+    CameraWallModel *model() const { return m_wall; }
+
+    // Tiles are the wall's delegates: found through the items, not as children of the page.
+    QList<QQuickItem *> tiles() const
+    {
+        QList<QQuickItem *> found;
+        std::vector<QQuickItem *> pending{m_app.currentPage()};
+        while (!pending.empty()) {
+            QQuickItem *item = pending.back();
+            pending.pop_back();
+            if (item->objectName() == QStringLiteral("wallTile"))
+                found << item;
+            for (QQuickItem *child : item->childItems())
+                pending.push_back(child);
+        }
+        return found;
+    }
+
+    QList<QObject *> players() const
+    {
+        QList<QObject *> found;
+        for (QQuickItem *tile : tiles())
+            found << tile->property("player").value<QObject *>();
+        return found;
+    }
+
+    bool playing(int count) const
+    {
+        const QList<QObject *> shown = players();
+        return shown.size() == count && std::all_of(shown.begin(), shown.end(), [](QObject *p) {
+            return p->property("playing").toBool();
+        });
+    }
+
+    bool stopped() const
+    {
+        const QList<QObject *> shown = players();
+        return std::none_of(
+            shown.begin(), shown.end(), [](QObject *p) { return p->property("playing").toBool(); });
+    }
+
+    /// Shows the wall and waits until `count` tiles play.
+    bool show(int count)
+    {
+        if (!m_wall->isShown())
+            m_wall->setShown(true);
+        if (waitFor([&] { return playing(count); }, 60000))
+            return true;
+        std::fprintf(stderr, "bench_camera_wall: the wall never played %d streams:", count);
+        for (QObject *p : players())
+            std::fprintf(stderr, " %s", p->property("playing").toBool() ? "playing" : "waiting");
+        std::fprintf(stderr, "\n");
+        return false;
+    }
+
+    void hide()
+    {
+        m_wall->setShown(false);
+        waitFor([&] { return stopped(); }, 10000);
+    }
+
+private:
+    AppWindow &m_app;
+    CameraWallModel *m_wall;
+};
+
+/// Rounds of the wall of `columns` against the mpv windows and the decoders alone.
+bool compareLayout(WallUnderTest &wall, int columns, const Options &options, double listPss)
+{
+    const int count = columns * columns;
+    wall.model()->setLayout(columns);
+    if (!wall.show(count))
+        return false;
+    QStringList addresses;
+    QSize tile;
+    for (QQuickItem *item : wall.tiles()) {
+        addresses << item->findChild<CameraTileStream *>()->address();
+        tile = item->size().toSize();
+    }
+
+    std::vector<double> ourCpu, ourPss, windowsCpu, windowsPss, decodeCpu, decodePss;
+    std::printf("\n%dx%d wall of simulator streams (%dx%d tiles), %d s windows, %d rounds\n",
+        columns, columns, tile.width(), tile.height(), options.seconds, options.rounds);
+    std::printf("round  wall CPU %%  wall PSS MiB  %d mpv CPU %%  PSS MiB  %d decoders CPU %%  "
+                "PSS MiB\n",
+        count, count);
+    for (int round = 1; round <= options.rounds; ++round) {
+        if (!wall.show(count))
+            return false;
+        spin(3000);
+        const Usage ours = measure({QCoreApplication::applicationPid()}, options.seconds);
+        if (!wall.playing(count)) {
+            std::fprintf(stderr, "bench_camera_wall: a tile stopped while measured\n");
+            return false;
+        }
+        wall.hide();
+
+        Usage theirs[2];
+        for (const bool decodeOnly : {false, true}) {
+            MpvWall floor;
+            if (!floor.start(addresses, tile, columns, decodeOnly)) {
+                std::fprintf(stderr, "bench_camera_wall: mpv did not play the %d streams\n", count);
+                return false;
+            }
+            spin(3000);
+            theirs[decodeOnly ? 1 : 0] = measure(floor.pids(), options.seconds);
+            floor.stop();
+        }
+        ourCpu.push_back(ours.cpuPercent);
+        ourPss.push_back(ours.pss);
+        windowsCpu.push_back(theirs[0].cpuPercent);
+        windowsPss.push_back(theirs[0].pss);
+        decodeCpu.push_back(theirs[1].cpuPercent);
+        decodePss.push_back(theirs[1].pss);
+        std::printf("%5d  %10.1f  %12.1f  %11.1f  %7.1f  %16.1f  %7.1f\n", round, ours.cpuPercent,
+            ours.pss, theirs[0].cpuPercent, theirs[0].pss, theirs[1].cpuPercent, theirs[1].pss);
+    }
+
+    const double cpu = median(ourCpu), pss = median(ourPss);
+    const double cpuWindows = median(windowsCpu), pssWindows = median(windowsPss);
+    const double cpuDecode = median(decodeCpu), pssDecode = median(decodePss);
+    std::printf("median %10.1f  %12.1f  %11.1f  %7.1f  %16.1f  %7.1f\n", cpu, pss, cpuWindows,
+        pssWindows, cpuDecode, pssDecode);
+    std::printf("the wall's own share: %.1f MiB over the list's %.1f MiB, %.1f MiB per tile\n",
+        pss - listPss, listPss, (pss - listPss) / count);
+    const std::string name = std::to_string(count) + " tiles";
+    // Nine windows were the measure of the first wall; sixteen are held to a tighter goal.
+    const std::string windowGoal = columns >= 4 ? "ratio<=0.7" : "ratio<=1.00";
+    printResult("camera wall CPU, " + name + ", against " + std::to_string(count) + " mpv windows",
+        cpu, cpuWindows, "%", windowGoal);
+    printResult("camera wall PSS, " + name + ", against " + std::to_string(count) + " mpv windows",
+        pss, pssWindows, "MiB", windowGoal);
+    printResult("camera wall CPU, " + name + ", against decoding alone (mpv --vo=null)", cpu,
+        cpuDecode, "%", columns == 3 ? "ratio<=1.5" : "-");
+    return true;
+}
+
+/// Shows and hides the wall `rounds` times; our PSS after each.
+bool showAndHide(WallUnderTest &wall, int rounds)
+{
+    wall.model()->setLayout(3);
+    std::printf("\nthe 3x3 wall shown and hidden %d times: PSS MiB after each\n", rounds);
+    std::vector<double> after;
+    for (int round = 1; round <= rounds; ++round) {
+        if (!wall.show(9))
+            return false;
+        spin(5000);
+        wall.hide();
+        spin(2000);
+        after.push_back(pssMiB(QCoreApplication::applicationPid()));
+        std::printf("round %2d  %.1f\n", round, after.back());
+        std::fflush(stdout);
+    }
+    printResult("memory after " + std::to_string(rounds)
+            + " show-and-hide rounds of the wall, against after the first",
+        after.back(), after.front(), "MiB", "ratio<=1.10");
+    return true;
+}
+
+int run(const Options &options)
 {
     testsupport::SimProcess simulator;
     if (!simulator.start({QStringLiteral("--cameras"), QStringLiteral("20")})) {
@@ -204,127 +393,38 @@ int run(int rounds, int seconds, int holdSeconds)
         std::fprintf(stderr, "bench_camera_wall: the window did not load\n");
         return 1;
     }
-    auto *wall = app.currentPage()->findChild<CameraWallModel *>(QStringLiteral("wallModel"));
-    wall->setLayout(3);
-    // Tiles are the wall's delegates: found through the items, not as children of the page.
-    const auto tiles = [&] {
-        QList<QQuickItem *> found;
-        std::vector<QQuickItem *> pending{app.currentPage()};
-        while (!pending.empty()) {
-            QQuickItem *item = pending.back();
-            pending.pop_back();
-            if (item->objectName() == QStringLiteral("wallTile"))
-                found << item;
-            for (QQuickItem *child : item->childItems())
-                pending.push_back(child);
-        }
-        return found;
-    };
-    const auto players = [&] {
-        QList<QObject *> found;
-        for (QQuickItem *tile : tiles())
-            found << tile->property("player").value<QObject *>();
-        return found;
-    };
-    const auto wallPlaying = [&] {
-        const QList<QObject *> shown = players();
-        return shown.size() == kTiles && std::all_of(shown.begin(), shown.end(), [](QObject *p) {
-            return p->property("playing").toBool();
-        });
-    };
-    const auto wallStopped = [&] {
-        const QList<QObject *> shown = players();
-        return std::none_of(
-            shown.begin(), shown.end(), [](QObject *p) { return p->property("playing").toBool(); });
-    };
-    if (!waitFor([&] { return wall->count() >= kTiles; })) {
-        std::fprintf(stderr, "bench_camera_wall: fewer than nine cameras answered\n");
+    WallUnderTest wall(app);
+    const int largest = *std::max_element(options.layouts.begin(), options.layouts.end());
+    if (!waitFor([&] { return wall.model()->count() >= largest * largest; })) {
+        std::fprintf(
+            stderr, "bench_camera_wall: fewer than %d cameras answered\n", largest * largest);
         return 1;
     }
     // With the list on screen and nothing playing: what the wall adds is measured from here.
     spin(3000);
     const double listPss = pssMiB(QCoreApplication::applicationPid());
 
-    wall->setShown(true);
-    if (!waitFor(wallPlaying, 60000)) {
-        std::fprintf(stderr, "bench_camera_wall: the wall never played nine streams:");
-        for (QObject *p : players())
-            std::fprintf(stderr, " %s", p->property("playing").toBool() ? "playing" : "waiting");
-        std::fprintf(stderr, "\n");
-        return 1;
-    }
-    int frames = 0;
-    QObject::connect(app.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
-    if (holdSeconds > 0) {
+    if (options.holdSeconds > 0) {
         // For a profiler: the wall alone, playing.
-        std::printf("the wall plays for %d s\n", holdSeconds);
+        wall.model()->setLayout(3);
+        if (!wall.show(9))
+            return 1;
+        int frames = 0;
+        QObject::connect(app.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        std::printf("the wall plays for %d s\n", options.holdSeconds);
         std::fflush(stdout);
-        frames = 0;
-        const Usage held = measure({QCoreApplication::applicationPid()}, holdSeconds);
+        const Usage held = measure({QCoreApplication::applicationPid()}, options.holdSeconds);
         std::printf("window frames per second: %.1f, CPU %.1f %%, PSS %.1f MiB\n",
-            frames / double(holdSeconds), held.cpuPercent, held.pss);
+            frames / double(options.holdSeconds), held.cpuPercent, held.pss);
         runTask(KeyValueStore::instance().removeAll());
         return 0;
     }
-    QStringList addresses;
-    QSize tile;
-    for (QQuickItem *item : tiles()) {
-        addresses << item->findChild<CameraTileStream *>()->address();
-        tile = item->size().toSize();
+    for (int columns : options.layouts) {
+        if (!compareLayout(wall, columns, options, listPss))
+            return 1;
     }
-
-    std::vector<double> ourCpu, ourPss, floorCpu, floorPss;
-    std::printf("3x3 wall of simulator streams (%dx%d tiles), %d s windows, %d rounds\n",
-        tile.width(), tile.height(), seconds, rounds);
-    std::printf("round  wall CPU %%  wall PSS MiB  9 mpv CPU %%  9 mpv PSS MiB\n");
-    for (int round = 1; round <= rounds; ++round) {
-        if (!wall->isShown())
-            wall->setShown(true);
-        if (!waitFor(wallPlaying, 60000)) {
-            std::fprintf(stderr, "bench_camera_wall: the wall stopped playing\n");
-            return 1;
-        }
-        spin(3000);
-        const Usage ours = measure({QCoreApplication::applicationPid()}, seconds);
-        if (!wallPlaying()) {
-            std::fprintf(stderr, "bench_camera_wall: a tile stopped while measured\n");
-            return 1;
-        }
-        wall->setShown(false);
-        waitFor(wallStopped, 10000);
-
-        MpvWall floor;
-        if (!floor.start(addresses, tile)) {
-            std::fprintf(stderr, "bench_camera_wall: mpv did not play the nine streams\n");
-            return 1;
-        }
-        spin(3000);
-        const Usage theirs = measure(floor.pids(), seconds);
-        floor.stop();
-
-        ourCpu.push_back(ours.cpuPercent);
-        ourPss.push_back(ours.pss);
-        floorCpu.push_back(theirs.cpuPercent);
-        floorPss.push_back(theirs.pss);
-        std::printf("%5d  %10.1f  %12.1f  %11.1f  %13.1f\n", round, ours.cpuPercent, ours.pss,
-            theirs.cpuPercent, theirs.pss);
-    }
-
-    const double cpu = median(ourCpu), cpuFloor = median(floorCpu);
-    const double pss = median(ourPss), pssFloor = median(floorPss);
-    std::printf("median %10.1f  %12.1f  %11.1f  %13.1f\n", cpu, pss, cpuFloor, pssFloor);
-    std::printf("per playing tile: CPU %.1f %% against %.1f %% (ratio %.2f), PSS %.1f MiB "
-                "against %.1f MiB (ratio %.2f); goal at most 1.00\n",
-        cpu / kTiles, cpuFloor / kTiles, cpu / cpuFloor, pss / kTiles, pssFloor / kTiles,
-        pss / pssFloor);
-    std::printf("the wall's own share: %.1f MiB over the list's %.1f MiB, %.1f MiB per tile\n",
-        pss - listPss, listPss, (pss - listPss) / kTiles);
-    std::printf("RESULT figure=\"camera wall CPU, 9 tiles\" ours=%.1f floor=%.1f unit=%% "
-                "goal=1.00\n",
-        cpu, cpuFloor);
-    std::printf("RESULT figure=\"camera wall PSS, 9 tiles\" ours=%.1f floor=%.1f unit=MiB "
-                "goal=1.00\n",
-        pss, pssFloor);
+    if (options.memoryRounds > 0 && !showAndHide(wall, options.memoryRounds))
+        return 1;
 
     runTask(KeyValueStore::instance().removeAll());
     return 0;
@@ -335,7 +435,17 @@ int run(int rounds, int seconds, int holdSeconds)
 int main(int argc, char **argv)
 {
     return runWindowBenchmark(argc, argv, [](const QStringList &arguments) {
-        return run(intOption(arguments, "--rounds", 3), intOption(arguments, "--seconds", 10),
-            intOption(arguments, "--hold", 0));
+        Options options;
+        options.rounds = intOption(arguments, "--rounds", options.rounds);
+        options.seconds = intOption(arguments, "--seconds", options.seconds);
+        options.holdSeconds = intOption(arguments, "--hold", 0);
+        options.memoryRounds = intOption(arguments, "--memory-rounds", options.memoryRounds);
+        const qsizetype at = arguments.indexOf(QStringLiteral("--layouts"));
+        if (at >= 0 && at + 1 < arguments.size()) {
+            options.layouts.clear();
+            for (const QString &columns : arguments.at(at + 1).split(QLatin1Char(',')))
+                options.layouts << std::clamp(columns.toInt(), 1, 4);
+        }
+        return run(options);
     });
 }

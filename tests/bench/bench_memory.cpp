@@ -120,7 +120,8 @@ Footprint floorFootprint(const QStringList &arguments = {})
     floor.start(kBinaryDir + QStringLiteral("/tests/startup_floor"), arguments);
     if (!floor.waitForStarted(10000))
         return {};
-    spin(3000);
+    // Read as late as the client's list is, once both have settled.
+    spin(6000);
     const Footprint result = footprint(floor.processId());
     floor.terminate();
     floor.waitForFinished(10000);
@@ -228,10 +229,13 @@ int run()
     printRow("floor that also opens libmpv first", floorWithMpv);
     printRow("client: 50-camera list, signed in", list);
     printRow("client: the same, then one web page open", page);
-    result("signed in on a 50-camera list", list, floor);
-    result("after one web page", page, floor);
-    result("on the 50-camera list, against the floor that also opens libmpv first", list,
-        floorWithMpv, "-");
+    // The goals are against the floor that does the client's required work before its first
+    // screen (libmpv opened, a player made); the plain floor is information.
+    result("signed in on a 50-camera list, against the floor that also opens libmpv first", list,
+        floorWithMpv);
+    result(
+        "after one web page, against the floor that also opens libmpv first", page, floorWithMpv);
+    result("on the 50-camera list, against the plain floor", list, floor, "-");
 
     app.router.close();
     spin(500);

@@ -37,6 +37,17 @@ void report()
         _exit(0);
 }
 
+/// The next definition of `symbol` after this probe. The X11 libraries come in with Qt's platform
+/// plugin, which is opened in a scope of its own where RTLD_NEXT does not look: then the library
+/// that `library` names, already loaded, is asked.
+void *nextSymbol(const char *symbol, const char *library)
+{
+    if (void *found = dlsym(RTLD_NEXT, symbol))
+        return found;
+    void *handle = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+    return handle ? dlsym(handle, symbol) : nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -72,7 +83,8 @@ XcbCookie xcb_shm_put_image(void *connection, unsigned int drawable, unsigned in
     using Put = XcbCookie (*)(void *, unsigned int, unsigned int, unsigned short, unsigned short,
         unsigned short, unsigned short, unsigned short, unsigned short, short, short, unsigned char,
         unsigned char, unsigned char, unsigned int, unsigned int);
-    static const auto next = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "xcb_shm_put_image"));
+    static const auto next
+        = reinterpret_cast<Put>(nextSymbol("xcb_shm_put_image", "libxcb-shm.so.0"));
     const XcbCookie cookie = next(connection, drawable, gc, totalWidth, totalHeight, srcX, srcY,
         srcWidth, srcHeight, dstX, dstY, depth, format, sendEvent, shmseg, offset);
     report();
@@ -86,7 +98,7 @@ XcbCookie xcb_put_image(void *connection, unsigned char format, unsigned int dra
     using Put = XcbCookie (*)(void *, unsigned char, unsigned int, unsigned int, unsigned short,
         unsigned short, short, short, unsigned char, unsigned char, unsigned int,
         const unsigned char *);
-    static const auto next = reinterpret_cast<Put>(dlsym(RTLD_NEXT, "xcb_put_image"));
+    static const auto next = reinterpret_cast<Put>(nextSymbol("xcb_put_image", "libxcb.so.1"));
     const XcbCookie cookie = next(
         connection, format, drawable, gc, width, height, dstX, dstY, leftPad, depth, length, data);
     report();

@@ -1,5 +1,6 @@
 #include "app_setup.h"
 #include "foreign_types.h"
+#include "settings/interface_language.h"
 #include "support/gui_test_main.h"
 #include "version_info.h"
 #include "view_model/router.h"
@@ -119,6 +120,32 @@ private Q_SLOTS:
         m_router.open(QStringLiteral("/nowhere"));
         QTRY_COMPARE(labelText("unknownRouteLabel"), QStringLiteral("Unknown route: /nowhere"));
         m_router.close();
+    }
+
+    // The English texts come from the translation built into the program; French is the texts'
+    // own and needs none.
+    void welcomeScreenSpeaksTheChosenLanguage()
+    {
+        m_router.go(QStringLiteral("/"));
+        QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/"));
+        QVERIFY(InterfaceLanguage::use(QStringLiteral("en")));
+        m_engine->retranslate();
+        QCOMPARE(labelText("signinButton"), QStringLiteral("Sign in"));
+        QVERIFY(InterfaceLanguage::use(QStringLiteral("fr")));
+        m_engine->retranslate();
+        QCOMPARE(labelText("signinButton"), QStringLiteral("Se connecter"));
+    }
+
+    void badLanguageIsAUsageError()
+    {
+        QProcess client;
+        client.start(testsupport::builtFile("src/app/orvanto"),
+            {QStringLiteral("--language"), QStringLiteral("de")});
+        QVERIFY(client.waitForFinished(60000));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 2);
+        const QByteArray err = client.readAllStandardError();
+        QVERIFY2(err.contains("orvanto: Invalid language \"de\""), err.constData());
     }
 
     void helpAndVersionNeedNoDisplay_data()

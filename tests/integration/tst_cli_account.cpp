@@ -116,7 +116,7 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Password must be at least 6 characters")};
         QTest::newRow("empty identifier and password")
             << QString() << QByteArray("\n")
-            << QStringList{QStringLiteral("Veuillez entrer votre email"),
+            << QStringList{QStringLiteral("Please enter your email"),
                    QStringLiteral("Please enter your password")};
     }
 
@@ -139,16 +139,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("cause");
         QTest::newRow("refused") << QByteArray("wrong-password\n") << sim::Fault() << false
-                                 << QStringLiteral("Les identifiants ne sont pas valides")
+                                 << QStringLiteral("The username or password is not valid")
                                  << QString();
         QTest::newRow("site unreachable")
             << QByteArray("demo-orvanto\n") << sim::Fault::refuseConnections() << false
-            << QStringLiteral("Connexion internet introuvable")
-            << QStringLiteral("Connection refused");
+            << QStringLiteral("No internet connection") << QStringLiteral("Connection refused");
         // The simulator's certificate is signed by a CA that this run does not trust.
         QTest::newRow("untrusted certificate")
             << QByteArray("demo-orvanto\n") << sim::Fault() << true
-            << QStringLiteral("Connexion internet introuvable") << QStringLiteral("SSL");
+            << QStringLiteral("No internet connection") << QStringLiteral("SSL");
         QTest::newRow("malformed answer")
             << QByteArray("demo-orvanto\n")
             << sim::Fault::malformedBody(QStringLiteral("api-orvantoplus=login")) << false

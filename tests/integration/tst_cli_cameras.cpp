@@ -7,6 +7,8 @@
 #include "sim/generated_sites.h"
 #include "sim/simulator.h"
 
+#include <QScopeGuard>
+
 #include <nlohmann/json.hpp>
 
 #include <csignal>
@@ -232,24 +234,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("local");
         QTest::addColumn<QString>("remote");
         QTest::newRow("both answer")
-            << QStringLiteral("Parking Nord") << QStringLiteral("Connectée en wifi") << "local"
+            << QStringLiteral("Parking Nord") << QStringLiteral("Connected over Wi-Fi") << "local"
             << QStringList{"127.0.10.1", "127.0.20.1"} << "true"
             << "true";
         QTest::newRow("Pardex controller")
-            << QStringLiteral("Serre") << QStringLiteral("Connectée en wifi") << "local"
+            << QStringLiteral("Serre") << QStringLiteral("Connected over Wi-Fi") << "local"
             << QStringList{"127.0.10.10", "127.0.20.10"} << "true"
             << "true";
         QTest::newRow("internet only")
-            << QStringLiteral("Dépôt distant") << QStringLiteral("Connectée par internet")
+            << QStringLiteral("Dépôt distant") << QStringLiteral("Connected over the internet")
             << "internet" << QStringList{"127.0.20.11"} << "error"
             << "true";
         QTest::newRow("nowhere") << QStringLiteral("Chantier Est")
-                                 << QStringLiteral("Non connectée") << "none" << QStringList{}
+                                 << QStringLiteral("Not connected") << "none" << QStringList{}
                                  << "error"
                                  << "error";
         // The local server answered, but its MAC address is not the camera's: no address.
         QTest::newRow("another MAC address")
-            << QStringLiteral("Silo") << QStringLiteral("Non connectée") << "none" << QStringList{}
+            << QStringLiteral("Silo") << QStringLiteral("Not connected") << "none" << QStringList{}
             << "error"
             << "error";
     }
@@ -289,8 +291,9 @@ private Q_SLOTS:
         QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
         QCOMPARE(result.outLines(),
             (QStringList{
-                QStringLiteral("Dépôt distant\tConnectée par internet\t127.0.20.11\terror\ttrue"),
-                QStringLiteral("Silo\tNon connectée\t\terror\terror")}));
+                QStringLiteral(
+                    "Dépôt distant\tConnected over the internet\t127.0.20.11\terror\ttrue"),
+                QStringLiteral("Silo\tNot connected\t\terror\terror")}));
         // Only the cameras asked for were checked.
         for (const QJsonObject &event : m_sim->events(QStringLiteral("http"))) {
             const QString server = event.value(QStringLiteral("server")).toString();
@@ -303,6 +306,25 @@ private Q_SLOTS:
             = m_cli.run({QStringLiteral("status"), QStringLiteral("Nulle part")});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY(unknown.err.contains(QStringLiteral("Nulle part")));
+    }
+
+    // A tool for scripts: English even where the desktop and the client speak French.
+    void statusSpeaksEnglishOnAFrenchDesktop()
+    {
+        m_cli.setExtraVariables({{QStringLiteral("ORVANTO_LANGUAGE"), QStringLiteral("fr")},
+            {QStringLiteral("LANG"), QStringLiteral("fr_FR.UTF-8")},
+            {QStringLiteral("LANGUAGE"), QStringLiteral("fr")}});
+        const auto reset = qScopeGuard([this] { m_cli.setExtraVariables({}); });
+        const CliResult result = m_cli.run({QStringLiteral("status"), QStringLiteral("Silo"),
+            QStringLiteral("Dépôt distant"), QStringLiteral("Parking Nord")});
+        QVERIFY2(result.exitCode == 0, qPrintable(describe(result)));
+        QStringList statuses;
+        for (const QString &line : result.outLines())
+            statuses << line.section(QLatin1Char('\t'), 0, 1);
+        QCOMPARE(statuses,
+            (QStringList{QStringLiteral("Parking Nord\tConnected over Wi-Fi"),
+                QStringLiteral("Dépôt distant\tConnected over the internet"),
+                QStringLiteral("Silo\tNot connected")}));
     }
 
     void controlRunsEachOperationInTurn_data()

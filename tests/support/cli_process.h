@@ -8,6 +8,7 @@
 #include "support/tree_paths.h"
 
 #include <QEventLoop>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +37,9 @@ public:
 
     void setSupportSite(const QUrl &url) { m_supportSite = url; }
 
+    /// Variables the children get on top of the runner's own, until set again.
+    void setExtraVariables(const QHash<QString, QString> &variables) { m_extra = variables; }
+
     /// Starts the child with its own directories and the simulator's site; finish() waits for it.
     /// `setUp` runs in the child before the program starts.
     std::unique_ptr<QProcess> start(
@@ -50,6 +54,8 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
         env.insert(QStringLiteral("ORVANTO_SUPPORT_SITE"), m_supportSite.toString());
+        for (auto it = m_extra.cbegin(); it != m_extra.cend(); ++it)
+            env.insert(it.key(), it.value());
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
         if (setUp)
@@ -109,6 +115,7 @@ public:
 private:
     QTemporaryDir m_dir;
     QUrl m_supportSite;
+    QHash<QString, QString> m_extra;
 };
 
 inline QString describe(const CliResult &result)

@@ -60,6 +60,8 @@ public:
         return false;
     }
 
+    qint64 processId() const { return m_process.processId(); }
+
     QUrl supportSite() const
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_supportPort));

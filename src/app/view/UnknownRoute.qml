@@ -8,7 +8,7 @@ RoutePage {
     Label {
         objectName: "unknownRouteLabel"
         anchors.centerIn: parent
-        text: "Unknown route: " + page.route
+        text: qsTr("Unknown route: %1").arg(page.route)
         font.pixelSize: 20
     }
 }

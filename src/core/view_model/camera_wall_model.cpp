@@ -17,6 +17,9 @@ CameraWallModel::CameraWallModel(KeyValueStore &store, QObject *parent)
     : QAbstractListModel(parent)
     , m_store(store)
 {
+    m_joinSync.setSingleShot(true);
+    m_joinSync.setInterval(100);
+    connect(&m_joinSync, &QTimer::timeout, this, [this] { sync(); });
 }
 
 int CameraWallModel::rowCount(const QModelIndex &parent) const
@@ -62,7 +65,7 @@ void CameraWallModel::setSource(CamerasListModel *source)
         connect(m_source, &QAbstractItemModel::layoutChanged, this, resync);
         connect(m_source, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &first, const QModelIndex &last) {
-                sync(first.row(), last.row());
+                sourceDataChanged(first.row(), last.row());
             });
         sync();
     }
@@ -153,8 +156,26 @@ bool CameraWallModel::open(int row)
     return m_source->open(m_sourceRows.value(m_slice[std::size_t(row)], -1));
 }
 
-void CameraWallModel::sync(int firstChanged, int lastChanged)
+void CameraWallModel::sourceDataChanged(int first, int last)
 {
+    for (int row = std::max(0, first); row <= last && row < m_source->rowCount(); ++row) {
+        CameraViewModel *viewModel = m_source->cameraViewModel(row);
+        if (!m_joined.contains(viewModel)) {
+            if (isCameraOpenable(*viewModel->state()) && !m_joinSync.isActive())
+                m_joinSync.start();
+            continue;
+        }
+        const auto shown = std::find(m_slice.begin(), m_slice.end(), viewModel);
+        if (shown != m_slice.end()) {
+            const int tile = int(shown - m_slice.begin());
+            Q_EMIT dataChanged(index(tile), index(tile));
+        }
+    }
+}
+
+void CameraWallModel::sync()
+{
+    m_joinSync.stop();
     const int previousColumns = columns();
     const int previousPageCount = pageCount();
     const int previousCount = count();
@@ -181,17 +202,8 @@ void CameraWallModel::sync(int firstChanged, int lastChanged)
     const auto first = m_members.begin() + std::min<std::ptrdiff_t>(m_page * size, count());
     const auto last = m_members.begin() + std::min<std::ptrdiff_t>((m_page + 1) * size, count());
     const std::vector<CameraViewModel *> slice(first, last);
-    if (slice == m_slice) {
-        if (firstChanged >= 0) {
-            for (int row = 0; row < int(m_slice.size()); ++row) {
-                const int sourceRow = m_sourceRows.value(m_slice[std::size_t(row)]);
-                if (sourceRow >= firstChanged && sourceRow <= lastChanged)
-                    Q_EMIT dataChanged(index(row), index(row));
-            }
-        }
-    } else {
+    if (slice != m_slice)
         setSlice(slice);
-    }
 
     if (columns() != previousColumns)
         Q_EMIT layoutChanged();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <vector>
 
@@ -71,9 +72,11 @@ Q_SIGNALS:
     void pageChanged();
 
 private:
-    /// Brings the members and the page's rows in line with the list; `changed` holds the list's
-    /// rows whose data changed, to pass on for the tiles that stay.
-    void sync(int firstChanged = -1, int lastChanged = -1);
+    /// Brings the members and the page's rows in line with the list.
+    void sync();
+    /// The list's rows `first` to `last` changed: passed on for the tiles shown, and a camera
+    /// that answered for the first time joins at the next gathered sync.
+    void sourceDataChanged(int first, int last);
     void setSlice(std::vector<CameraViewModel *> slice);
 
     KeyValueStore &m_store;
@@ -82,6 +85,9 @@ private:
     std::vector<CameraViewModel *> m_members;
     std::vector<CameraViewModel *> m_slice;
     QHash<CameraViewModel *, int> m_sourceRows;
+    // Cameras of a large site answer one by one, thousands a round: their joins are gathered
+    // into one sync rather than a pass over the whole list for each.
+    QTimer m_joinSync;
     bool m_shown = false;
     int m_layout = 0;
     int m_fitColumns = 4;

@@ -8,6 +8,7 @@
 #include "view_model/state_container.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -212,6 +213,11 @@ void CamerasListModel::syncWithCameras()
         endRemoveRows();
     }
 
+    QSet<QString> present;
+    present.reserve(qsizetype(m_cards.size()));
+    for (const Card &card : m_cards)
+        present.insert(card.identity);
+
     // Then each wanted card into its place: kept cards move, new ones are made.
     for (int target = 0; target < int(wanted.size()); ++target) {
         auto &[identity, camera] = wanted[std::size_t(target)];
@@ -227,9 +233,21 @@ void CamerasListModel::syncWithCameras()
             m_cards.insert(m_cards.begin() + target, std::move(card));
             endMoveRows();
         } else {
-            beginInsertRows({}, target, target);
-            m_cards.insert(m_cards.begin() + target, makeCard(identity, camera));
+            // New cards that come together arrive as one insertion: a view or a model that
+            // follows this list then updates once, not once per camera of a large site.
+            int end = target + 1;
+            while (end < int(wanted.size()) && !present.contains(wanted[std::size_t(end)].first))
+                ++end;
+            std::vector<Card> arriving;
+            arriving.reserve(std::size_t(end - target));
+            for (int i = target; i < end; ++i)
+                arriving.push_back(
+                    makeCard(wanted[std::size_t(i)].first, wanted[std::size_t(i)].second));
+            beginInsertRows({}, target, end - 1);
+            m_cards.insert(m_cards.begin() + target, std::make_move_iterator(arriving.begin()),
+                std::make_move_iterator(arriving.end()));
             endInsertRows();
+            target = end - 1;
         }
     }
 }
@@ -266,9 +284,19 @@ void CamerasListModel::checkCard(CameraViewModel *viewModel)
 
 int CamerasListModel::rowOf(const CameraViewModel *viewModel) const
 {
-    for (std::size_t row = 0; row < m_cards.size(); ++row) {
-        if (m_cards[row].viewModel == viewModel)
-            return int(row);
-    }
-    return -1;
+    // Every check's answer asks this: a scan of a large site's cards for each would add up.
+    const auto hinted = [&] {
+        const int row = m_rowHints.value(viewModel, -1);
+        return row >= 0 && row < int(m_cards.size())
+                && m_cards[std::size_t(row)].viewModel == viewModel
+            ? row
+            : -1;
+    };
+    if (const int row = hinted(); row >= 0)
+        return row;
+    m_rowHints.clear();
+    m_rowHints.reserve(qsizetype(m_cards.size()));
+    for (std::size_t row = 0; row < m_cards.size(); ++row)
+        m_rowHints.insert(m_cards[row].viewModel, int(row));
+    return hinted();
 }

@@ -7,6 +7,7 @@
 #include "view_model/state_container.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
@@ -92,6 +93,8 @@ private:
     QPointer<StateContainer> m_appState;
     QPointer<Router> m_router;
     std::vector<Card> m_cards;
+    // Where each card was last seen: checked before use, rebuilt when a card moved.
+    mutable QHash<const CameraViewModel *, int> m_rowHints;
     ReachabilitySchedule m_schedule;
     int m_refreshing = 0;
     QMetaObject::Connection m_camerasWatch;

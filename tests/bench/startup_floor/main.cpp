@@ -3,11 +3,14 @@
 // With --with-libmpv it also does what the client must before its first screen: it opens libmpv
 // and makes and initialises a player, on a thread of its own while the window loads, and shows
 // the window once that has succeeded; the least any client that checks libmpv first can pay.
+// It draws as the client does on the same machine: through OpenGL where a GPU draws, with Qt
+// Quick's software renderer where OpenGL is only emulated.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
+#include "video/graphics_api.h"
 #include "video/mpv_extras_off.h"
 
 #include <mpv/client.h>
@@ -51,8 +54,8 @@ bool openMpv()
 
 int main(int argc, char **argv)
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    chooseGraphicsApi();
     const bool withMpv = app.arguments().contains(QStringLiteral("--with-libmpv"));
     std::future<bool> mpvReady;
     if (withMpv) {

@@ -162,7 +162,7 @@ Rectangle {
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Retour"
+            text: qsTr("Retour")
             color: "#E0E0E0"
             font.family: Theme.titleFont
             font.pixelSize: 24

@@ -106,8 +106,8 @@ RoutePage {
         objectName: "recorder"
         player: player
         title: session.title
-        onClipSaved: (path) => snackBar.show("Vidéo enregistrée : " + path, 4000)
-        onFailed: (message) => snackBar.show("La vidéo n'a pas pu être enregistrée : " + message, 4000)
+        onClipSaved: (path) => snackBar.show(qsTr("Vidéo enregistrée : %1").arg(path), 4000)
+        onFailed: (message) => snackBar.show(qsTr("La vidéo n'a pas pu être enregistrée : %1").arg(message), 4000)
     }
 
     function zoomPictureBy(step) {
@@ -190,9 +190,9 @@ RoutePage {
         width: 420
         modal: true
         Material.elevation: Theme.elevation(page, 24)
-        title: "Préréglage " + (index + 1)
+        title: qsTr("Préréglage %1").arg(index + 1)
         standardButtons: Dialog.Cancel | Dialog.Save
-        Label { text: "Enregistrer la position actuelle de la caméra ?" }
+        Label { text: qsTr("Enregistrer la position actuelle de la caméra ?") }
         onAccepted: session.presets.setPreset(index)
     }
 
@@ -219,25 +219,26 @@ RoutePage {
             spacing: 8
             Label {
                 objectName: "keysHelpTitle"
-                text: "Raccourcis clavier"
+                text: qsTr("Raccourcis clavier")
                 font.pixelSize: 18
                 font.weight: Font.DemiBold
             }
             Repeater {
+                //: Keyboard keys and what they do; key names as printed on keyboards
                 model: [
-                    ["← → ↑ ↓", "Orienter (maintenir pour continuer)"],
-                    ["+ / −", "Zoom"],
-                    ["Molette, Ctrl + / −", "Agrandir l'image (0 : image entière)"],
-                    ["Page préc. / Page suiv.", "Rail en avant / en arrière"],
-                    ["L", "Allumer ou éteindre la lumière"],
-                    ["1 à 7", "Aller au préréglage"],
-                    ["Ctrl+1 à 7", "Enregistrer le préréglage"],
-                    ["M", "Couper ou remettre le son"],
-                    ["F", "Plein écran"],
-                    ["Ctrl+S", "Enregistrer une photo"],
-                    ["Ctrl+R", "Enregistrer une vidéo (ou arrêter)"],
-                    ["F1 ou ?", "Cette aide"],
-                    ["Échap", "Fermer"]
+                    ["← → ↑ ↓", qsTr("Orienter (maintenir pour continuer)")],
+                    ["+ / −", qsTr("Zoom")],
+                    [qsTr("Molette, Ctrl + / −"), qsTr("Agrandir l'image (0 : image entière)")],
+                    [qsTr("Page préc. / Page suiv."), qsTr("Rail en avant / en arrière")],
+                    ["L", qsTr("Allumer ou éteindre la lumière")],
+                    [qsTr("1 à 7"), qsTr("Aller au préréglage")],
+                    [qsTr("Ctrl+1 à 7"), qsTr("Enregistrer le préréglage")],
+                    ["M", qsTr("Couper ou remettre le son")],
+                    ["F", qsTr("Plein écran")],
+                    ["Ctrl+S", qsTr("Enregistrer une photo")],
+                    ["Ctrl+R", qsTr("Enregistrer une vidéo (ou arrêter)")],
+                    [qsTr("F1 ou ?"), qsTr("Cette aide")],
+                    [qsTr("Échap"), qsTr("Fermer")]
                 ]
                 delegate: Row {
                     required property var modelData
@@ -255,10 +256,10 @@ RoutePage {
 
     Connections {
         target: player
-        function onSnapshotSaved(path) { snackBar.show("Photo enregistrée : " + path, 4000) }
+        function onSnapshotSaved(path) { snackBar.show(qsTr("Photo enregistrée : %1").arg(path), 4000) }
         function onSnapshotFailed(path, message) {
             session.releaseSnapshotFile(path)
-            snackBar.show("La photo n'a pas pu être enregistrée : " + message, 4000)
+            snackBar.show(qsTr("La photo n'a pas pu être enregistrée : %1").arg(message), 4000)
         }
     }
 

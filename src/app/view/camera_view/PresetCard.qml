@@ -23,7 +23,8 @@ Item {
 
         Label {
             Layout.fillWidth: true
-            text: "Position " + (card.presetIndex + 1)
+            //: A stored camera position and its number, 1 to 7
+            text: qsTr("Position %1").arg(card.presetIndex + 1)
             color: "white"
             font.family: Theme.formFont
             font.pixelSize: 14
@@ -38,7 +39,8 @@ Item {
         PresetsButton {
             objectName: "load" + card.presetIndex
             variant: "primary"
-            label: "Charger"
+            //: Moves the camera to this stored position
+            label: qsTr("Charger")
             iconName: "cached_rounded"
             onClicked: card.loadRequested()
         }

@@ -10,7 +10,8 @@ SideSheet {
     property PresetsController presets: null
 
     open: presets ? presets.presetModalOpen.isOpen : false
-    title: "Pré positions"
+    //: Stored positions of the camera's head, recalled with one tap
+    title: qsTr("Pré positions")
     onCloseRequested: presets.openPresetsMenu()
 
     contentSource: Qt.resolvedUrl("PresetModalContent.qml")

@@ -26,7 +26,7 @@ Dialog {
 
     contentItem: Label {
         objectName: "restartQuestion"
-        text: "Êtes-vous sûr de vouloir redémarrer la caméra ?"
+        text: qsTr("Êtes-vous sûr de vouloir redémarrer la caméra ?")
         wrapMode: Text.WordWrap
         horizontalAlignment: Text.AlignHCenter
         color: "white"
@@ -44,7 +44,7 @@ Dialog {
             Layout.preferredWidth: 1
             Layout.leftMargin: 24
             Layout.bottomMargin: 24
-            text: "Annuler"
+            text: qsTr("Annuler")
             flat: true
             font.capitalization: Font.MixedCase
             Material.foreground: Theme.brown200
@@ -62,7 +62,7 @@ Dialog {
             Layout.preferredWidth: 1
             Layout.rightMargin: 24
             Layout.bottomMargin: 24
-            text: "Redémarrer"
+            text: qsTr("Redémarrer")
             flat: true
             font.capitalization: Font.MixedCase
             Material.foreground: "white"

@@ -13,6 +13,6 @@ SideSheet {
     contentProperties: ({ controller: modal.controller })
     // Read from what the content is made with: opening builds it, never before its controller.
     open: contentProperties.controller ? contentProperties.controller.isSettingsOpen : false
-    title: "Réglages"
+    title: qsTr("Réglages")
     onCloseRequested: controller.toggleModalSettings()
 }

@@ -18,15 +18,17 @@ Column {
 
     SettingSection {
         objectName: "videoSection"
-        title: "Réglages vidéo & audio"
+        title: qsTr("Réglages vidéo & audio")
 
         SettingToggle {
             objectName: "sound"
             value: !content.controller.isMuted
             trueIcon: "volume_up_rounded"
             falseIcon: "volume_off_rounded"
-            trueLabel: "Actif"
-            falseLabel: "Inactif"
+            //: Sound is on
+            trueLabel: qsTr("Actif")
+            //: Sound is off
+            falseLabel: qsTr("Inactif")
             onToggled: content.controller.toggleIsMuted()
         }
         SettingToggle {
@@ -34,8 +36,8 @@ Column {
             value: content.controller.isFullScreen
             trueIcon: "fullscreen_rounded"
             falseIcon: "fullscreen_exit_rounded"
-            trueLabel: "Plein écran"
-            falseLabel: "Affichage par défaut"
+            trueLabel: qsTr("Plein écran")
+            falseLabel: qsTr("Affichage par défaut")
             onToggled: content.controller.toggleFullScreen()
         }
         SettingVideoQuality {
@@ -46,20 +48,22 @@ Column {
 
     SettingSection {
         objectName: "otherSection"
-        title: "Autres actions"
+        title: qsTr("Autres actions")
 
         SettingSwitch {
             objectName: "action1"
             visible: content.controller.hasRelays
             value: content.controller.action1
-            label: "Action 1"
+            //: The camera's first relay output (an installer-defined action)
+            label: qsTr("Action 1")
             onToggled: content.controller.toggleRelay(0)
         }
         SettingSwitch {
             objectName: "action2"
             visible: content.controller.hasRelays
             value: content.controller.action2
-            label: "Action 2"
+            //: The camera's second relay output
+            label: qsTr("Action 2")
             onToggled: content.controller.toggleRelay(1)
         }
         Item { width: 1; height: 20 }
@@ -67,7 +71,7 @@ Column {
             id: restartButton
             objectName: "restartButton"
             x: 16
-            text: "Redémarrer la caméra"
+            text: qsTr("Redémarrer la caméra")
             onClicked: content.controller.restart()
             contentItem: Row {
                 spacing: 4

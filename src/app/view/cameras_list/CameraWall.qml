@@ -50,7 +50,7 @@ Item {
     Label {
         anchors.centerIn: parent
         visible: wallView.wall.count === 0
-        text: "Aucune caméra connectée"
+        text: qsTr("Aucune caméra connectée")
         color: Theme.grey600
     }
 
@@ -71,7 +71,7 @@ Item {
         Label {
             objectName: "pageLabel"
             anchors.verticalCenter: parent.verticalCenter
-            text: "Page " + (wallView.wall.page + 1) + " / " + wallView.wall.pageCount
+            text: qsTr("Page %1 / %2").arg(wallView.wall.page + 1).arg(wallView.wall.pageCount)
             color: Theme.grey700
         }
         ToolButton {

@@ -60,7 +60,8 @@ Rectangle {
         objectName: "tileRefused"
         anchors.centerIn: parent
         visible: tile.openable && player.refusedStatus > 0
-        text: "Flux refusé (" + player.refusedStatus + ")"
+        //: The camera's video server refused the stream; %1 is its reply status
+        text: qsTr("Flux refusé (%1)").arg(player.refusedStatus)
         color: "white"
         font.pixelSize: 12
         padding: 6

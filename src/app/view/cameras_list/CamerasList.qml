@@ -28,7 +28,7 @@ RoutePage {
     background: Rectangle { color: Theme.grey50 }
 
     header: MyAppBar {
-        title: "Mes caméras"
+        title: qsTr("Mes caméras")
         foregroundColor: "black"
 
         ToolButton {
@@ -46,7 +46,8 @@ RoutePage {
                 icon.source: "qrc:/qt/qml/Orvanto/assets/icons/tune_rounded.svg"
                 icon.color: "black"
                 ToolTip.visible: hovered
-                ToolTip.text: "Disposition"
+                //: How many pictures the camera wall shows at once
+                ToolTip.text: qsTr("Disposition")
                 onClicked: layoutMenu.open()
 
                 Menu {
@@ -56,8 +57,9 @@ RoutePage {
                     Material.elevation: Theme.elevation(layoutButton, 8)
                     Repeater {
                         model: [
-                            { columns: 0, text: "Automatique" },
-                            { columns: 1, text: "1 caméra" },
+                            //: Wall layout chosen from the number of cameras
+                            { columns: 0, text: qsTr("Automatique") },
+                            { columns: 1, text: qsTr("1 caméra") },
                             { columns: 2, text: "2 × 2" },
                             { columns: 3, text: "3 × 3" },
                             { columns: 4, text: "4 × 4" }
@@ -78,7 +80,7 @@ RoutePage {
                              + (wallModel.shown ? "view_list" : "grid_view") + ".svg"
                 icon.color: "black"
                 ToolTip.visible: hovered
-                ToolTip.text: wallModel.shown ? "Liste des caméras" : "Mur d'images"
+                ToolTip.text: wallModel.shown ? qsTr("Liste des caméras") : qsTr("Mur d'images")
                 onClicked: wallModel.shown = !wallModel.shown
             }
         ]
@@ -101,7 +103,7 @@ RoutePage {
         objectName: "errorLabel"
         anchors.centerIn: parent
         visible: cameras.phase === "error"
-        text: "Error: " + cameras.errorText
+        text: qsTr("Error: %1").arg(cameras.errorText)
     }
 
     ListView {

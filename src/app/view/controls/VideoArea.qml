@@ -41,7 +41,7 @@ Item {
         anchors.top: parent.top
         anchors.topMargin: area.compact ? 12 : 24
         visible: area.reconnecting
-        text: "Flux interrompu — reconnexion…"
+        text: qsTr("Flux interrompu — reconnexion…")
         color: "white"
         font.pixelSize: area.compact ? 12 : 14
         padding: area.compact ? 6 : 8

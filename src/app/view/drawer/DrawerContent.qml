@@ -22,7 +22,7 @@ Item {
             topPadding: 24
             bottomPadding: 24
 
-            DrawerTitle { text: "Paramètres" }
+            DrawerTitle { text: qsTr("Paramètres") }
             Item { width: 1; height: 14 }
             DrawerProfile { width: parent.width }
             Item { width: 1; height: 24 }

@@ -17,7 +17,7 @@ ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
-            text: "Se déconnecter"
+            text: qsTr("Se déconnecter")
             font.family: Theme.formFont
             font.pixelSize: 14
             font.weight: 500

@@ -56,20 +56,20 @@ RoutePage {
                 Label {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: "Connectez-vous"
+                    text: qsTr("Connectez-vous")
                     font.family: Theme.titleFont
                     font.pixelSize: 32
                     font.weight: 600
                     color: Theme.grey900
                 }
                 Item { width: 1; height: 24 }
-                FormLabel { text: "Identifiant / Email" }
+                FormLabel { text: qsTr("Identifiant / Email") }
                 Item { width: 1; height: 8 }
                 Input {
                     id: identifier
                     objectName: "identifier"
                     width: parent.width
-                    hint: "Entrez votre email"
+                    hint: qsTr("Entrez votre email")
                     inputHints: Qt.ImhEmailCharactersOnly
                     autofillHint: "email"
                     errorText: form.identifierError
@@ -78,7 +78,7 @@ RoutePage {
                     Component.onCompleted: identifier.field.forceActiveFocus()
                 }
                 Item { width: 1; height: 16 }
-                FormLabel { text: "Mot de passe" }
+                FormLabel { text: qsTr("Mot de passe") }
                 Item { width: 1; height: 8 }
                 Input {
                     id: password
@@ -94,7 +94,7 @@ RoutePage {
                 Item { width: 1; height: 16 }
                 LinkButton {
                     objectName: "passwordForgot"
-                    text: "Mot de passe oublié ?"
+                    text: qsTr("Mot de passe oublié ?")
                     Material.foreground: Theme.deepOrange900
                     leftPadding: 8
                     rightPadding: 8
@@ -104,7 +104,7 @@ RoutePage {
                 MainButton {
                     objectName: "submit"
                     width: parent.width
-                    text: "Se connecter"
+                    text: qsTr("Se connecter")
                     loading: form.loading
                     onClicked: form.onPressSubmit(identifier.text, password.text)
                 }

@@ -26,7 +26,7 @@ RoutePage {
             objectName: "signinButton"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 232
-            text: "Se connecter"
+            text: qsTr("Se connecter")
             onClicked: Navigation.open("/signin")
         }
     }
