@@ -6,5 +6,7 @@ bash scripts/setup.sh
 BUILD="${ORVANTO_BUILD_DIR:-build}"
 # Let ccache share objects between clones of the tree.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANTO_WERROR=ON >/dev/null
+# Line tables only: enough for backtraces, profiles and sanitizer reports, a sixth less to compile.
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DORVANTO_WERROR=ON >/dev/null
 cmake --build "$BUILD" "$@"

@@ -43,7 +43,7 @@ Q_IMPORT_QML_PLUGIN(OrvantoPlugin)
 namespace {
 
 constexpr int kCameras = 50;
-const QString kBinaryDir = QStringLiteral(ORVANTO_BINARY_DIR);
+const QString kBinaryDir = QString::fromUtf8(testsupport::binaryDir());
 
 QByteArray readProc(qint64 pid, const char *file)
 {

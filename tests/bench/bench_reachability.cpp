@@ -667,7 +667,7 @@ int main(int argc, char **argv)
         QStringLiteral("no-floor"), QStringLiteral("Skip the bare QNetworkAccessManager rounds."));
     const QCommandLineOption simulator(QStringLiteral("sim"),
         QStringLiteral("The simulator executable (default: the build's orvanto-sim)."),
-        QStringLiteral("PATH"), QStringLiteral(ORVANTO_BINARY_DIR "/src/sim/orvanto-sim"));
+        QStringLiteral("PATH"), testsupport::builtFile("src/sim/orvanto-sim"));
     const QCommandLineOption diagnose(QStringLiteral("diagnose"),
         QStringLiteral("Also time the sign-in record reads alone and list why checks failed."));
     const QCommandLineOption noList(QStringLiteral("no-list"),

@@ -31,7 +31,7 @@ using testsupport::median;
 
 namespace {
 
-const QString kBinaryDir = QStringLiteral(ORVANTO_BINARY_DIR);
+const QString kBinaryDir = QString::fromUtf8(testsupport::binaryDir());
 
 qint64 monotonicNs()
 {

@@ -139,7 +139,7 @@ private Q_SLOTS:
     void badLanguageIsAUsageError()
     {
         QProcess client;
-        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"),
+        client.start(testsupport::builtFile("src/app/orvanto"),
             {QStringLiteral("--language"), QStringLiteral("de")});
         QVERIFY(client.waitForFinished(60000));
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
@@ -166,7 +166,7 @@ private Q_SLOTS:
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
             environment.remove(QString::fromLatin1(name));
         client.setProcessEnvironment(environment);
-        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"), {option});
+        client.start(testsupport::builtFile("src/app/orvanto"), {option});
         QVERIFY(client.waitForFinished(20000));
         const QByteArray err = client.readAllStandardError();
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         client.setProcessEnvironment(environment);
-        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"), {});
+        client.start(testsupport::builtFile("src/app/orvanto"), {});
         QVERIFY(client.waitForStarted(10000));
         const auto webFolderMade = [&] {
             return !QDir(temporary.path())
@@ -219,7 +219,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), libraries.path());
         client.setProcessEnvironment(environment);
-        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"), {});
+        client.start(testsupport::builtFile("src/app/orvanto"), {});
         QVERIFY(client.waitForFinished(60000));
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.exitCode(), 1);

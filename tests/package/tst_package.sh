@@ -9,8 +9,9 @@ build=$(cd "$1" && pwd)
 probe=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
-# A corner of the test session of its own (HOME, XDG directories, bus, keyring), as every test
-# program takes: the sign-in below must not meet another test's store or vault.
+# A corner of the test session of its own (HOME, XDG directories, display, bus, keyring), as every
+# test program takes: the sign-in below must not meet another test's store or vault, and the clicks
+# below no other test's window.
 if [ "${ORVANTO_PRIVATE_SESSION-}" != 1 ]; then
     if [ -z "${ORVANTO_TEST_SESSION-}" ]; then
         exec bash "$source_dir/scripts/with-test-session.sh" bash "$0" "$@"
@@ -22,7 +23,8 @@ if [ "${ORVANTO_PRIVATE_SESSION-}" != 1 ]; then
         export "${place%%:*}=$corner/${place#*:}"
     done
     export ORVANTO_PRIVATE_SESSION=1
-    exec dbus-run-session -- bash "$source_dir/scripts/keyring-session.sh" bash "$0" "$@"
+    exec bash "$source_dir/scripts/display-session.sh" \
+        dbus-run-session -- bash "$source_dir/scripts/keyring-session.sh" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)

@@ -5,6 +5,7 @@
 
 #include "data/store/key_value_store.h"
 #include "support/run_task.h"
+#include "support/tree_paths.h"
 
 #include <QEventLoop>
 #include <QHash>
@@ -32,7 +33,7 @@ struct CliResult
 class CliRunner
 {
 public:
-    static QString program() { return QStringLiteral(ORVANTO_BINARY_DIR "/src/cli/orvanto-cli"); }
+    static QString program() { return testsupport::builtFile("src/cli/orvanto-cli"); }
 
     void setSupportSite(const QUrl &url) { m_supportSite = url; }
 

@@ -3,6 +3,8 @@
 // The simulator in a process of its own, for the benchmarks: a camera is another machine, so what
 // it receives and when must not depend on the client's event loop, nor its CPU on ours.
 
+#include "support/tree_paths.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,7 +41,7 @@ public:
         m_controlPort = freePort();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/sim/orvanto-sim"),
+        m_process.start(builtFile("src/sim/orvanto-sim"),
             arguments
                 + QStringList{QStringLiteral("--support-port"), QString::number(m_supportPort),
                     QStringLiteral("--control-port"), QString::number(m_controlPort)});

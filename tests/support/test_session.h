@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/tree_paths.h"
+
 #include <QByteArray>
 
 #include <cstdio>
@@ -12,10 +14,11 @@
 
 /// Makes sure the program runs inside scripts/with-test-session.sh, where nothing it does can
 /// reach a real user's store or vault, and in a corner of that session of its own: its own HOME
-/// and XDG directories, D-Bus session and unlocked keyring, so that test programs run side by side
-/// (ctest -j) never share a store file, a vault entry or a bus name. Outside a test session it
-/// starts itself again inside a new one, and refuses to run when it cannot. Called first thing in
-/// main; the programs it starts (orvanto-cli, its own child modes) inherit its corner.
+/// and XDG directories, Xvfb display, D-Bus session and unlocked keyring, so that test programs
+/// run side by side (ctest -j) never share a store file, a vault entry, a bus name or a window's
+/// focus. Outside a test session it starts itself again inside a new one, and refuses to run when
+/// it cannot. Called first thing in main; the programs it starts (orvanto-cli, its own child
+/// modes) inherit its corner.
 inline void requireTestSession(char **argv)
 {
     const auto execOrRefuse = [argv](std::vector<const char *> command, const char *what) {
@@ -29,10 +32,12 @@ inline void requireTestSession(char **argv)
     };
     const QByteArray session = qgetenv("ORVANTO_TEST_SESSION");
     if (session.isEmpty() || !qgetenv("HOME").startsWith(session + '/')) {
-        static const char script[] = ORVANTO_SOURCE_DIR "/scripts/with-test-session.sh";
-        std::fprintf(stderr, "Not inside a test session: running again inside %s\n", script);
+        const std::string script
+            = std::string(testsupport::sourceDir()) + "/scripts/with-test-session.sh";
+        std::fprintf(
+            stderr, "Not inside a test session: running again inside %s\n", script.c_str());
         std::fflush(stderr);
-        execOrRefuse({"bash", script}, script);
+        execOrRefuse({"bash", script.c_str()}, script.c_str());
     }
     if (qgetenv("ORVANTO_PRIVATE_SESSION") == "1")
         return;
@@ -50,6 +55,9 @@ inline void requireTestSession(char **argv)
         ::setenv(variable, path.c_str(), 1);
     }
     ::setenv("ORVANTO_PRIVATE_SESSION", "1", 1);
-    static const char keyring[] = ORVANTO_SOURCE_DIR "/scripts/keyring-session.sh";
-    execOrRefuse({"dbus-run-session", "--", "bash", keyring}, "dbus-run-session");
+    const std::string scripts = std::string(testsupport::sourceDir()) + "/scripts/";
+    const std::string display = scripts + "display-session.sh";
+    const std::string keyring = scripts + "keyring-session.sh";
+    execOrRefuse({"bash", display.c_str(), "dbus-run-session", "--", "bash", keyring.c_str()},
+        display.c_str());
 }
