@@ -18,6 +18,7 @@
 // With --hold S it only plays the 3x3 wall for S seconds, for a profiler to attach.
 #include "bench_result.h"
 #include "bench_wait.h"
+#include "bench_site.h"
 #include "bench_window.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
@@ -73,20 +74,6 @@ double cpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return 0;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-/// Proportional set size of a process, in MiB.
-double pssMiB(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    // A /proc file has no size: read it whole.
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
 }
 
 struct Usage
@@ -380,13 +367,8 @@ bool showAndHide(WallUnderTest &wall, int rounds)
 int run(const Options &options)
 {
     testsupport::SimProcess simulator;
-    if (!simulator.start({QStringLiteral("--cameras"), QStringLiteral("20")})) {
-        std::fprintf(stderr, "bench_camera_wall: the simulator did not start\n");
+    if (!startSignedInSite(simulator, 20, "bench_camera_wall"))
         return 1;
-    }
-    const sim::Scenario scenario = sim::largeSiteScenario(20);
-    simfixture::useSite(simulator.supportSite(), scenario);
-    simfixture::storeSignIn(scenario.accounts.first());
 
     AppWindow app;
     if (!app.load(QStringLiteral("/camerasList"))) {

@@ -11,6 +11,7 @@
 //   scripts/with-test-session.sh build/tests/bench_large_site [--rounds N]
 #include "bench_result.h"
 #include "bench_wait.h"
+#include "bench_site.h"
 #include "bench_window.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
@@ -42,18 +43,6 @@ namespace {
 
 const int kSizes[] = {1000, 5000, 10000};
 
-double pssMiB(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 bool anyCardShown(QQuickItem *item)
 {
     if (item->objectName() == QStringLiteral("cameraCard") && item->isVisible()
@@ -70,14 +59,8 @@ bool anyCardShown(QQuickItem *item)
 int runSize(int cameras, int rounds)
 {
     testsupport::SimProcess simulator;
-    if (!simulator.start(
-            {QStringLiteral("--cameras"), QString::number(cameras), QStringLiteral("--no-rtsp")})) {
-        std::fprintf(stderr, "bench_large_site: the simulator did not start\n");
+    if (!startSignedInSite(simulator, cameras, "bench_large_site", {QStringLiteral("--no-rtsp")}))
         return 1;
-    }
-    const sim::Scenario scenario = sim::largeSiteScenario(cameras);
-    simfixture::useSite(simulator.supportSite(), scenario);
-    simfixture::storeSignIn(scenario.accounts.first());
 
     std::vector<double> floor;
     for (int round = 0; round < rounds; ++round) {

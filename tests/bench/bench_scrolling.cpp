@@ -13,6 +13,7 @@
 // The renderer defaults to the client's own choice on this machine.
 #include "bench_result.h"
 #include "bench_wait.h"
+#include "bench_site.h"
 #include "bench_window.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
@@ -138,35 +139,18 @@ FrameTimes scroll(QQuickWindow *window, QQuickItem *list, int seconds, double sp
     return times;
 }
 
-QQuickItem *findByName(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findByName(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 int run(int rounds, int seconds, double speed)
 {
     testsupport::SimProcess simulator;
-    if (!simulator.start({QStringLiteral("--cameras"), QString::number(kCameras),
-            QStringLiteral("--no-rtsp")})) {
-        std::fprintf(stderr, "bench_scrolling: the simulator did not start\n");
+    if (!startSignedInSite(simulator, kCameras, "bench_scrolling", {QStringLiteral("--no-rtsp")}))
         return 1;
-    }
-    const sim::Scenario scenario = sim::largeSiteScenario(kCameras);
-    simfixture::useSite(simulator.supportSite(), scenario);
-    simfixture::storeSignIn(scenario.accounts.first());
 
     AppWindow app;
     if (!app.load(QStringLiteral("/camerasList"))) {
         std::fprintf(stderr, "bench_scrolling: the window did not load\n");
         return 1;
     }
-    QQuickItem *list = findByName(app.currentPage(), QStringLiteral("camerasList"));
+    QQuickItem *list = app.item(QStringLiteral("camerasList"));
     const auto model = [&] {
         return app.currentPage()->findChild<QAbstractItemModel *>(QStringLiteral("camerasModel"));
     };

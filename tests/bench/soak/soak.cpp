@@ -9,6 +9,7 @@
 //                                              of the run when it is shorter than an hour)
 #include "../bench_result.h"
 #include "../bench_wait.h"
+#include "../bench_site.h"
 #include "../bench_window.h"
 #include "support/app_window.h"
 #include "support/run_task.h"
@@ -43,18 +44,6 @@ struct Levels
     double threads = 0;
     double simulatorConnections = 0;
 };
-
-double pssMiB(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 /// Open descriptors of `pid`.
 int descriptors(qint64 pid)
@@ -112,13 +101,8 @@ Levels levels(qint64 simulator)
 int run(int minutes)
 {
     testsupport::SimProcess simulator;
-    if (!simulator.start({QStringLiteral("--cameras"), QString::number(kCameras)})) {
-        std::fprintf(stderr, "soak: the simulator did not start\n");
+    if (!startSignedInSite(simulator, kCameras, "soak"))
         return 1;
-    }
-    const sim::Scenario scenario = sim::largeSiteScenario(kCameras);
-    simfixture::useSite(simulator.supportSite(), scenario);
-    simfixture::storeSignIn(scenario.accounts.first());
 
     AppWindow app;
     if (!app.load(QStringLiteral("/camerasList"))) {
