@@ -17,11 +17,68 @@ Item {
     // Once built, kept: closing and opening again must not lose what the sheet shows.
     property bool built: false
 
-    onOpenChanged: if (open) built = true
+    onOpenChanged: {
+        if (open)
+            built = true
+        takeFocus()
+    }
     Component.onCompleted: if (open) built = true
     onBuiltChanged: body.setSource(contentSource, contentProperties)
 
     signal closeRequested()
+
+    // The keyboard goes into the sheet as it opens and back to where it was as it closes; in
+    // between, Tab goes round the sheet's own controls, as the pointer cannot leave it either.
+    property Item focusBefore: null
+    function takeFocus() {
+        const window = sheet.Window.window
+        if (!window)
+            return
+        if (open) {
+            focusBefore = window.activeFocusItem
+            closeButton.forceActiveFocus()
+        } else if (holdsFocus() && focusBefore) {
+            focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
+    }
+    function holdsFocus() {
+        const window = sheet.Window.window
+        return inside(window ? window.activeFocusItem : null)
+    }
+    function inside(item) {
+        for (; item; item = item.parent) {
+            if (item === panel)
+                return true
+        }
+        return false
+    }
+    // The first (or last) control of the sheet that Tab reaches.
+    function edge(forward) {
+        let last = closeButton
+        for (let item = closeButton.nextItemInFocusChain(true); inside(item) && item !== closeButton;
+             item = item.nextItemInFocusChain(true))
+            last = item
+        return forward ? closeButton : last
+    }
+    // Tab past the last control comes back to the first, Shift+Tab past the first to the last.
+    property Item lastFocusInside: null
+    Connections {
+        target: sheet.Window.window
+        enabled: sheet.open
+        function onActiveFocusItemChanged() {
+            const focused = sheet.Window.window.activeFocusItem
+            if (!focused)
+                return
+            if (sheet.inside(focused)) {
+                sheet.lastFocusInside = focused
+            } else if (sheet.lastFocusInside) {
+                const wrapTo = sheet.edge(sheet.lastFocusInside !== closeButton)
+                sheet.lastFocusInside = null
+                wrapTo.forceActiveFocus(Qt.TabFocusReason)
+            }
+        }
+    }
 
     MouseArea {
         objectName: "outside"
@@ -42,6 +99,9 @@ Item {
         x: sheet.width - width - 5 + (1 - shown) * (sheet.width + 5)
         radius: 16
         color: Qt.rgba(0, 0, 0, 0.8)
+        // Out of sight, out of the keyboard's way.
+        visible: shown > 0
+
 
         Behavior on shown {
             NumberAnimation { duration: 300 }
@@ -65,8 +125,10 @@ Item {
                 font.pixelSize: 16
                 font.weight: 600
             }
-            ToolButton {
+            IconButton {
+                id: closeButton
                 objectName: "closeSheet"
+                accessibleName: qsTr("Fermer")
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
