@@ -86,6 +86,16 @@ private:
         return focusName() == name;
     }
 
+    /// Waits until the side sheet `name` stands open, its slide over.
+    bool sheetStandsOpen(const QString &name) const
+    {
+        QQuickItem *sheet = AppWindow::find(item(name), QStringLiteral("sheet"));
+        return QTest::qWaitFor([&] {
+            return qFuzzyCompare(sheet->mapToScene(QPointF(sheet->width() + 5, 0)).x(),
+                qreal(m_app.window->width()));
+        });
+    }
+
     /// Keys go to the window's focused item only while the window is active.
     void activate()
     {
@@ -235,6 +245,7 @@ private Q_SLOTS:
         QVERIFY(tabTo(QStringLiteral("Réglages")));
         QTest::keyClick(m_app.window, Qt::Key_Space);
         QTRY_COMPARE(focusName(), QStringLiteral("Fermer"));
+        QVERIFY(sheetStandsOpen(QStringLiteral("settingModal")));
         for (const char *section : {"videoSectionHeader", "otherSectionHeader"})
             click(QString::fromLatin1(section));
         QTRY_VERIFY(item(QStringLiteral("restartButton"))->isVisible());
@@ -256,14 +267,16 @@ private Q_SLOTS:
 
         click(QStringLiteral("presets"));
         QTRY_COMPARE(focusName(), QStringLiteral("Fermer"));
+        QVERIFY(sheetStandsOpen(QStringLiteral("presetModal")));
         QStringList presets{QStringLiteral("Fermer")};
         for (int preset = 1; preset <= 7; ++preset)
             presets << QStringLiteral("Enregistrer la position %1").arg(preset)
                     << QStringLiteral("Charger la position %1").arg(preset);
         checkScreen("presets sheet", presets);
         QTest::keyClick(m_app.window, Qt::Key_Escape);
-        // Closed, it gives the keyboard back.
-        QTRY_COMPARE(focusName(), QStringLiteral("Pré positions"));
+        // Closed, it gives the keyboard back to where it was: the gear, since the settings sheet
+        // gave it back there and a click takes no focus.
+        QTRY_COMPARE(focusName(), QStringLiteral("Réglages"));
         m_router.close();
         QTRY_COMPARE(m_router.currentPath(), QStringLiteral("/camerasList"));
     }

@@ -53,31 +53,33 @@ Item {
         }
         return false
     }
-    // The first (or last) control of the sheet that Tab reaches.
-    function edge(forward) {
-        let last = closeButton
-        for (let item = closeButton.nextItemInFocusChain(true); inside(item) && item !== closeButton;
-             item = item.nextItemInFocusChain(true))
-            last = item
-        return forward ? closeButton : last
+    // The sheet's controls in reading order, as Tab takes them.
+    function controls(item, found) {
+        if (!item.visible || !item.enabled)
+            return found
+        if (item.activeFocusOnTab)
+            found.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            controls(item.children[i], found)
+        return found
     }
-    // Tab past the last control comes back to the first, Shift+Tab past the first to the last.
-    property Item lastFocusInside: null
-    Connections {
-        target: sheet.Window.window
+    function moveFocus(step) {
+        const list = controls(panel, [])
+        let at = -1
+        for (let item = sheet.Window.window.activeFocusItem; item && at < 0; item = item.parent)
+            at = list.indexOf(item)
+        const next = at < 0 ? (step > 0 ? 0 : list.length - 1) : (at + step + list.length) % list.length
+        list[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    Shortcut {
+        sequence: "Tab"
         enabled: sheet.open
-        function onActiveFocusItemChanged() {
-            const focused = sheet.Window.window.activeFocusItem
-            if (!focused)
-                return
-            if (sheet.inside(focused)) {
-                sheet.lastFocusInside = focused
-            } else if (sheet.lastFocusInside) {
-                const wrapTo = sheet.edge(sheet.lastFocusInside !== closeButton)
-                sheet.lastFocusInside = null
-                wrapTo.forceActiveFocus(Qt.TabFocusReason)
-            }
-        }
+        onActivated: sheet.moveFocus(1)
+    }
+    Shortcut {
+        sequences: ["Shift+Tab", "Backtab", "Shift+Backtab"]
+        enabled: sheet.open
+        onActivated: sheet.moveFocus(-1)
     }
 
     MouseArea {
