@@ -310,6 +310,8 @@ private Q_SLOTS:
         QFETCH(bool, tabAway);
         // A camera whose moves run until their stop command.
         const QString title = QStringLiteral("Atelier A");
+        if (!m_app.window)
+            QVERIFY(m_app.signIn());
         QVERIFY(m_app.openCameraView(title));
         QTRY_VERIFY_WITH_TIMEOUT(m_app.session()->player()->property("playing").toBool(), 20000);
         activate();
