@@ -9,7 +9,9 @@ PACKAGES=(
     clang libclang-rt-14-dev
     # Qt 6.4
     qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-    qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev qt6-l10n-tools libqt6svg6
+    qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev libqt6opengl6-dev libqt6svg6
+    # translations: lupdate and lrelease, and the CMake functions that run them
+    qt6-l10n-tools qt6-tools-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
     qml6-module-qtwebengine qml6-module-qtquick-shapes qml6-module-qttest

@@ -8,6 +8,8 @@ SESSION="$(mktemp -d /tmp/orvanto-session.XXXXXX)"
 # ORVANTO_TEST_SESSION tells the test programs that they run here (tests/support/test_session.h).
 export ORVANTO_TEST_SESSION="$SESSION" HOME="$SESSION/home" XDG_CONFIG_HOME="$SESSION/config" \
        XDG_DATA_HOME="$SESSION/data" XDG_CACHE_HOME="$SESSION/cache" XDG_RUNTIME_DIR="$SESSION/runtime"
+# The tests find the screens' items by their French texts, whatever the machine's languages.
+export ORVANTO_LANGUAGE=fr
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 

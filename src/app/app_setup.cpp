@@ -4,14 +4,36 @@
 #include "video/graphics_api.h"
 #include "view_model/router.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QTranslator>
 #include <QWindow>
 
 namespace {
 const QString kModuleRoot = QStringLiteral(":/qt/qml/Orvanto/");
+}
+
+bool useInterfaceLanguage(const QString &language)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    if (language == QStringLiteral("fr"))
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral(":/i18n/orvanto_") + language)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void registerFonts()

@@ -5,6 +5,10 @@
 class QQmlApplicationEngine;
 class Router;
 
+/// Shows the screens in `language`, "fr" (their texts' own) or "en" (the translation built into
+/// the program), from the next text drawn on; false when that translation is missing.
+bool useInterfaceLanguage(const QString &language);
+
 /// Loads the shipped font families (Inter, Montserrat, League Spartan) into the application.
 void registerFonts();
 

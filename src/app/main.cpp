@@ -1,7 +1,9 @@
 #include "app_setup.h"
+#include "app_logging.h"
 #include "quit_signals.h"
 #include "foreign_types.h"
 #include "settings/application_setup.h"
+#include "settings/interface_language.h"
 #include "settings/settings.h"
 #include "utils/task.h"
 #include "video/graphics_api.h"
@@ -14,6 +16,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -31,10 +34,12 @@ namespace {
 void declareOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(
-        QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n") + Settings::helpText());
+        QStringLiteral("Orvanto+: watch and steer your site cameras.\n\n") + Settings::helpText()
+        + InterfaceLanguage::helpText());
     parser.addHelpOption();
     parser.addVersionOption();
     Settings::addOptions(parser);
+    InterfaceLanguage::addOption(parser);
 }
 
 /// Prints the help or the version and ends the process when that is what the command line asks:
@@ -75,6 +80,11 @@ int main(int argc, char **argv)
     parser.process(app);
     try {
         useSettings(Settings::resolve(parser));
+        // The desktop's languages, not the default locale, which start-up fixed to English.
+        const QString language
+            = InterfaceLanguage::resolve(parser, QLocale::system().uiLanguages());
+        if (!useInterfaceLanguage(language))
+            qCWarning(lcApp) << "No translation for" << language << "- the screens stay French";
     } catch (const std::exception &e) {
         std::fprintf(stderr, "orvanto: %s\n", e.what());
         return 2;

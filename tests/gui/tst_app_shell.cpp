@@ -121,6 +121,32 @@ private Q_SLOTS:
         m_router.close();
     }
 
+    // The English texts come from the translation built into the program; French is the texts'
+    // own and needs none.
+    void welcomeScreenSpeaksTheChosenLanguage()
+    {
+        m_router.go(QStringLiteral("/"));
+        QTRY_COMPARE(currentPage()->property("route").toString(), QStringLiteral("/"));
+        QVERIFY(useInterfaceLanguage(QStringLiteral("en")));
+        m_engine->retranslate();
+        QCOMPARE(labelText("signinButton"), QStringLiteral("Sign in"));
+        QVERIFY(useInterfaceLanguage(QStringLiteral("fr")));
+        m_engine->retranslate();
+        QCOMPARE(labelText("signinButton"), QStringLiteral("Se connecter"));
+    }
+
+    void badLanguageIsAUsageError()
+    {
+        QProcess client;
+        client.start(QStringLiteral(ORVANTO_BINARY_DIR "/src/app/orvanto"),
+            {QStringLiteral("--language"), QStringLiteral("de")});
+        QVERIFY(client.waitForFinished(60000));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 2);
+        const QByteArray err = client.readAllStandardError();
+        QVERIFY2(err.contains("orvanto: Invalid language \"de\""), err.constData());
+    }
+
     void helpAndVersionNeedNoDisplay_data()
     {
         QTest::addColumn<QString>("option");

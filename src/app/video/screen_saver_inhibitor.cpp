@@ -1,6 +1,7 @@
 #include "video/screen_saver_inhibitor.h"
 #include "app_logging.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -46,7 +47,9 @@ void ScreenSaverInhibitor::inhibit()
     if (m_pending || m_cookie)
         return;
     QDBusMessage call = screenSaverCall(QStringLiteral("Inhibit"));
-    call << QStringLiteral("Orvanto+") << QStringLiteral("Vidéo en direct");
+    //: Why the screen saver is held off, as the desktop shows it
+    call << QStringLiteral("Orvanto+")
+         << QCoreApplication::translate("ScreenSaver", "Vidéo en direct");
     m_pending = true;
     auto *watcher
         = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);

@@ -1,5 +1,7 @@
 #include "view_model/camera_status.h"
 
+#include <QCoreApplication>
+
 CameraStatus cameraStatus(const CameraState &state)
 {
     if (state.localConnection.hasValue())
@@ -17,15 +19,19 @@ QString cameraStatusText(CameraStatus status)
 {
     switch (status) {
     case CameraStatus::Wifi:
-        return QStringLiteral("Connectée en wifi");
+        //: The camera answers on the local network
+        return QCoreApplication::translate("CameraStatus", "Connectée en wifi");
     case CameraStatus::Internet:
-        return QStringLiteral("Connectée par internet");
+        //: The camera answers at its internet address
+        return QCoreApplication::translate("CameraStatus", "Connectée par internet");
     case CameraStatus::Checking:
-        return QStringLiteral("En cours de vérification");
+        //: The camera's connection is being checked
+        return QCoreApplication::translate("CameraStatus", "En cours de vérification");
     case CameraStatus::Offline:
         break;
     }
-    return QStringLiteral("Non connectée");
+    //: The camera answers neither locally nor over the internet
+    return QCoreApplication::translate("CameraStatus", "Non connectée");
 }
 
 QString cameraStatusText(const CameraState &state)

@@ -17,14 +17,17 @@ struct Entry
 
 // The menu's order; "Prise en main" and "Aide client" lead to the same page.
 constexpr Entry kEntries[] = {
-    {"Mes caméras", "videocam_outlined", "camerasList"},
-    {"Prise en main", "play_arrow_outlined", "getStarted"},
-    {"Nous contacter", "email_outlined", "contactUs"},
-    {"Commander", "shopping_cart_outlined", "order"},
-    {"Rendez-vous", "calendar_today_outlined", "meeting"},
-    {"Aide client", "help_outline", "help"},
-    {"Mes factures", "receipt_outlined", "myInvoices"},
-    {"Mentions légales", "info_outline", "legal"},
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Mes caméras"), "videocam_outlined", "camerasList"},
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Prise en main"), "play_arrow_outlined", "getStarted"},
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Nous contacter"), "email_outlined", "contactUs"},
+    //: Opens the shop's ordering page
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Commander"), "shopping_cart_outlined", "order"},
+    //: Opens the page that books a support appointment
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Rendez-vous"), "calendar_today_outlined", "meeting"},
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Aide client"), "help_outline", "help"},
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Mes factures"), "receipt_outlined", "myInvoices"},
+    //: Opens the maker's privacy page
+    {QT_TRANSLATE_NOOP("DrawerMenu", "Mentions légales"), "info_outline", "legal"},
 };
 
 QUrl withPath(QUrl base, const QString &path)
@@ -64,7 +67,8 @@ QVariantList DrawerMenu::entries()
 {
     QVariantList list;
     for (const Entry &entry : kEntries) {
-        list.append(QVariantMap{{QStringLiteral("title"), QString::fromUtf8(entry.title)},
+        list.append(QVariantMap{
+            {QStringLiteral("title"), QCoreApplication::translate("DrawerMenu", entry.title)},
             {QStringLiteral("icon"), QString::fromLatin1(entry.icon)},
             {QStringLiteral("action"), QString::fromLatin1(entry.action)}});
     }

@@ -7,6 +7,8 @@
 #include "view_model/router.h"
 #include "view_model/state_container.h"
 
+#include <QCoreApplication>
+
 SettingModalController::SettingModalController(
     StateContainer *appState, CameraViewModel *viewModel, QObject *parent)
     : QObject(parent)
@@ -53,8 +55,14 @@ int SettingModalController::videoQuality() const
 
 QStringList SettingModalController::videoQualityLabels()
 {
-    return {QStringLiteral("Faible"), QStringLiteral("Moyenne"), QStringLiteral("Elevée"),
-        QStringLiteral("Excellente")};
+    //: Video quality, lowest of four
+    return {QCoreApplication::translate("VideoQuality", "Faible"),
+        //: Video quality, second of four
+        QCoreApplication::translate("VideoQuality", "Moyenne"),
+        //: Video quality, third of four
+        QCoreApplication::translate("VideoQuality", "Elevée"),
+        //: Video quality, highest of four
+        QCoreApplication::translate("VideoQuality", "Excellente")};
 }
 
 bool SettingModalController::hasRelays() const

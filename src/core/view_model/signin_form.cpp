@@ -7,6 +7,8 @@
 #include "view_model/router.h"
 #include "view_model/user_view_model.h"
 
+#include <QCoreApplication>
+
 SigninForm::SigninForm(QObject *parent)
     : QObject(parent)
 {
@@ -15,16 +17,16 @@ SigninForm::SigninForm(QObject *parent)
 std::optional<QString> SigninForm::validateIdentifier(const QString &identifier)
 {
     if (identifier.isEmpty())
-        return QStringLiteral("Veuillez entrer votre email");
+        return QCoreApplication::translate("SigninForm", "Veuillez entrer votre email");
     return std::nullopt;
 }
 
 std::optional<QString> SigninForm::validatePassword(const QString &password)
 {
     if (password.isEmpty())
-        return QStringLiteral("Please enter your password");
+        return QCoreApplication::translate("SigninForm", "Please enter your password");
     if (password.size() < 6)
-        return QStringLiteral("Password must be at least 6 characters");
+        return QCoreApplication::translate("SigninForm", "Password must be at least 6 characters");
     return std::nullopt;
 }
 
@@ -33,14 +35,16 @@ QString SigninForm::failureMessage(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const TransportError &) {
-        return QStringLiteral("Connexion internet introuvable");
+        return QCoreApplication::translate("SigninForm", "Connexion internet introuvable");
     } catch (const LoginException &) {
-        return QStringLiteral("Les identifiants ne sont pas valides");
+        return QCoreApplication::translate("SigninForm", "Les identifiants ne sont pas valides");
     } catch (const OrvantoError &e) {
         // Our own messages are fixed texts that never quote what was typed or received.
-        return QStringLiteral("Login failed: ") + e.message();
+        //: %1 is an English error message of the program
+        return QCoreApplication::translate("SigninForm", "Login failed: %1").arg(e.message());
     } catch (...) {
-        return QStringLiteral("Login failed: unexpected answer from the support site");
+        return QCoreApplication::translate(
+            "SigninForm", "Login failed: unexpected answer from the support site");
     }
 }
 
