@@ -26,6 +26,8 @@ PACKAGES=(
     # tests: display, session bus, keyring, the mpv player as a test tool
     xvfb xauth x11-utils xdotool dbus dbus-x11 gnome-keyring libsecret-tools mpv openssl
     fonts-inter fonts-league-spartan imagemagick
+    # accessibility: the bus tst_accessibility starts, and scripts/atspi-check.sh's AT-SPI client
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     # packaging: icons drawn from the SVG, manual pages, the Debian packages and their checks
     librsvg2-bin man-db dpkg-dev fakeroot lintian desktop-file-utils appstream
 )

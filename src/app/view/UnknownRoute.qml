@@ -5,6 +5,8 @@ import Orvanto
 RoutePage {
     id: page
 
+    accessibleName: "Orvanto+"
+
     Label {
         objectName: "unknownRouteLabel"
         anchors.centerIn: parent

@@ -27,11 +27,13 @@ Rectangle {
 
                 VideoControllerIconButton {
                     objectName: "zoomPlus"
+                    accessibleName: qsTr("Zoom avant")
                     iconName: "add_rounded"
                     gesture: panel.session.hasZoom ? panel.session.controls.zoom.plus : null
                 }
                 VideoControllerIconButton {
                     objectName: "zoomMinus"
+                    accessibleName: qsTr("Zoom arrière")
                     iconName: "remove_rounded"
                     gesture: panel.session.hasZoom ? panel.session.controls.zoom.minus : null
                 }
@@ -47,6 +49,7 @@ Rectangle {
 
                 VideoControllerIconButton {
                     objectName: "tiltUp"
+                    accessibleName: qsTr("Haut")
                     anchors.horizontalCenter: parent.horizontalCenter
                     margin: 0
                     iconName: "keyboard_arrow_up_rounded"
@@ -55,6 +58,7 @@ Rectangle {
                 Row {
                     VideoControllerIconButton {
                         objectName: "panLeft"
+                        accessibleName: qsTr("Gauche")
                         anchors.verticalCenter: parent.verticalCenter
                         margin: 0
                         iconName: "keyboard_arrow_left_rounded"
@@ -63,6 +67,7 @@ Rectangle {
                     Item { objectName: "padCentre"; width: 50; height: 50 }
                     VideoControllerIconButton {
                         objectName: "panRight"
+                        accessibleName: qsTr("Droite")
                         anchors.verticalCenter: parent.verticalCenter
                         margin: 0
                         iconName: "keyboard_arrow_right_rounded"
@@ -71,6 +76,7 @@ Rectangle {
                 }
                 VideoControllerIconButton {
                     objectName: "tiltDown"
+                    accessibleName: qsTr("Bas")
                     anchors.horizontalCenter: parent.horizontalCenter
                     margin: 0
                     iconName: "keyboard_arrow_down_rounded"
@@ -93,11 +99,13 @@ Rectangle {
 
                     RailButton {
                         objectName: "backward"
+                        accessibleName: qsTr("Rail en arrière")
                         iconName: "west_rounded"
                         gesture: panel.session.hasRail ? panel.session.controls.rail.backward : null
                     }
                     VideoControllerIconButton {
                         objectName: "railStop"
+                        accessibleName: qsTr("Arrêter le rail")
                         margin: 2
                         backgroundColor: Qt.rgba(0, 0, 0, 0.4)
                         iconName: "stop_rounded"
@@ -105,6 +113,7 @@ Rectangle {
                     }
                     RailButton {
                         objectName: "forward"
+                        accessibleName: qsTr("Rail en avant")
                         iconName: "east_rounded"
                         gesture: panel.session.hasRail ? panel.session.controls.rail.forward : null
                     }
@@ -117,22 +126,28 @@ Rectangle {
         Column {
             SettingButton {
                 objectName: "settingsButton"
+                accessibleName: qsTr("Réglages")
             }
             LightButton {
                 objectName: "light"
+                accessibleName: qsTr("Lumière")
                 visible: panel.session.hasLight
                 controller: panel.session.light
             }
             VideoControllerIconButton {
                 objectName: "auto"
+                accessibleName: qsTr("Mode automatique")
                 visible: panel.session.hasAuto
                 iconName: "autorenew_rounded"
                 backgroundColor: panel.session.hasAuto && panel.session.controls.autoMode.active
                     ? Theme.orange : Qt.rgba(0.5, 0.5, 0.5, 0.2)
                 gesture: panel.session.hasAuto ? panel.session.controls.autoController.button : null
+                checkable: true
+                checked: panel.session.hasAuto && panel.session.controls.autoMode.active
 
                 Label {
                     objectName: "autoLetter"
+                    Accessible.ignored: true
                     anchors.centerIn: parent
                     text: "A"
                     color: "white"
@@ -143,6 +158,7 @@ Rectangle {
             }
             PresetsMenuButton {
                 objectName: "presets"
+                accessibleName: qsTr("Pré positions")
                 visible: panel.session.hasPresets
                 controller: panel.session.presets
             }
@@ -157,6 +173,7 @@ Rectangle {
 
         VideoControllerIconButton {
             objectName: "backButton"
+            accessibleName: qsTr("Retour")
             iconName: "arrow_back_rounded"
             onTapped: panel.backRequested()
         }

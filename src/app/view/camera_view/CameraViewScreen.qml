@@ -7,6 +7,8 @@ import Orvanto
 RoutePage {
     id: page
 
+    accessibleName: session.title
+
     background: Rectangle { color: "black" }
 
     MpvPlayer {
@@ -59,21 +61,24 @@ RoutePage {
         foregroundColor: "white"
         titleColor: "white"
 
-        ToolButton {
+        IconButton {
             objectName: "drawerButton"
+            accessibleName: qsTr("Menu")
             icon.source: "qrc:/qt/qml/Orvanto/assets/icons/menu.svg"
             icon.color: "white"
             onClicked: drawer.open()
         }
-        ToolButton {
+        IconButton {
             objectName: "snapshotButton"
+            accessibleName: qsTr("Enregistrer une photo")
             icon.source: "qrc:/qt/qml/Orvanto/assets/icons/photo_camera_rounded.svg"
             icon.color: "white"
             enabled: player.playing
             onClicked: page.takeSnapshot()
         }
-        ToolButton {
+        IconButton {
             objectName: "recordButton"
+            accessibleName: recorder.recording ? qsTr("Arrêter la vidéo") : qsTr("Enregistrer une vidéo")
             icon.source: recorder.recording
                 ? "qrc:/qt/qml/Orvanto/assets/icons/stop_rounded.svg"
                 : "qrc:/qt/qml/Orvanto/assets/icons/fiber_manual_record_rounded.svg"
@@ -192,6 +197,7 @@ RoutePage {
         Material.elevation: Theme.elevation(page, 24)
         title: qsTr("Préréglage %1").arg(index + 1)
         standardButtons: Dialog.Cancel | Dialog.Save
+        focus: true
         Label { text: qsTr("Enregistrer la position actuelle de la caméra ?") }
         onAccepted: session.presets.setPreset(index)
     }

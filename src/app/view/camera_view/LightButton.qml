@@ -10,4 +10,6 @@ VideoControllerIconButton {
     iconName: isLightOn ? "lightbulb" : "lightbulb_outlined"
     backgroundColor: isLightOn ? Theme.orange : Qt.rgba(0.5, 0.5, 0.5, 0.2)
     gesture: controller ? controller.button : null
+    checkable: true
+    checked: isLightOn
 }

@@ -34,6 +34,7 @@ Item {
             objectName: "save" + card.presetIndex
             variant: "secondary"
             iconName: "save_outlined"
+            Accessible.name: qsTr("Enregistrer la position %1").arg(card.presetIndex + 1)
             onClicked: card.saveRequested()
         }
         PresetsButton {
@@ -42,6 +43,7 @@ Item {
             //: Moves the camera to this stored position
             label: qsTr("Charger")
             iconName: "cached_rounded"
+            Accessible.name: qsTr("Charger la position %1").arg(card.presetIndex + 1)
             onClicked: card.loadRequested()
         }
     }

@@ -14,6 +14,8 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Opened, it takes the keyboard: Tab goes between its two buttons.
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     // The question wraps at 400 pixels.
@@ -39,6 +41,7 @@ Dialog {
         spacing: 12
 
         Button {
+            id: cancelButton
             objectName: "restartCancel"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
@@ -55,8 +58,14 @@ Dialog {
                 border.color: Theme.brown200
             }
             onClicked: dialog.close()
+
+            FocusRing {
+                shown: cancelButton.visualFocus
+                radius: 8
+            }
         }
         Button {
+            id: confirmButton
             objectName: "restartConfirm"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
@@ -73,6 +82,11 @@ Dialog {
             onClicked: {
                 dialog.close()
                 dialog.confirmed()
+            }
+
+            FocusRing {
+                shown: confirmButton.visualFocus
+                radius: 8
             }
         }
     }

@@ -22,6 +22,7 @@ Column {
 
         SettingToggle {
             objectName: "sound"
+            accessibleName: qsTr("Son")
             value: !content.controller.isMuted
             trueIcon: "volume_up_rounded"
             falseIcon: "volume_off_rounded"
@@ -33,6 +34,7 @@ Column {
         }
         SettingToggle {
             objectName: "picture"
+            accessibleName: qsTr("Plein écran")
             value: content.controller.isFullScreen
             trueIcon: "fullscreen_rounded"
             falseIcon: "fullscreen_exit_rounded"

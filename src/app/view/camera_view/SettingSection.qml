@@ -14,9 +14,18 @@ Column {
     width: parent ? parent.width : 0
 
     ItemDelegate {
+        id: header
         objectName: section.objectName + "Header"
         width: parent.width
         onClicked: section.expanded = !section.expanded
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: section.title
+        Accessible.description: section.expanded ? qsTr("Ouvert") : qsTr("Fermé")
+
+        FocusRing {
+            shown: header.visualFocus
+            anchors.margins: 2
+        }
         contentItem: Item {
             implicitHeight: 24
 

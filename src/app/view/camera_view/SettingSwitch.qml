@@ -23,6 +23,12 @@ Row {
         checkable: false
         checked: setting.value
         onClicked: setting.toggled()
+        Accessible.name: setting.label
+
+        FocusRing {
+            shown: control.visualFocus
+            radius: height / 2
+        }
 
         indicator: Rectangle {
             x: control.leftPadding

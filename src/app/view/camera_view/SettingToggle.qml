@@ -13,6 +13,7 @@ Row {
     property string trueLabel
     property string falseLabel
     property color falseBackground: Qt.rgba(0.5, 0.5, 0.5, 0.2)
+    required property string accessibleName
 
     signal toggled()
 
@@ -24,8 +25,13 @@ Row {
         iconName: toggle.value ? toggle.trueIcon : toggle.falseIcon
         backgroundColor: toggle.value ? Theme.orange : toggle.falseBackground
         onTapped: toggle.toggled()
+        accessibleName: toggle.accessibleName
+        accessibleDescription: label.text
+        checkable: true
+        checked: toggle.value
     }
     Label {
+        id: label
         objectName: toggle.objectName + "Label"
         anchors.verticalCenter: parent.verticalCenter
         text: toggle.value ? toggle.trueLabel : toggle.falseLabel

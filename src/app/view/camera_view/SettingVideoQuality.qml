@@ -26,6 +26,7 @@ Column {
     width: parent ? parent.width : 0
 
     Slider {
+        id: slider
         objectName: "qualitySlider"
         width: parent.width
         from: 0
@@ -35,6 +36,13 @@ Column {
         value: quality.controller.videoQuality
         Material.accent: Theme.orange600
         onMoved: quality.controller.setVideoQuality(value)
+        Accessible.name: qsTr("Qualité vidéo")
+
+        FocusRing {
+            shown: slider.visualFocus
+            anchors.margins: 2
+        }
+        Accessible.description: quality.controller.videoQualityLabels[quality.controller.videoQuality]
     }
 
     // The free space is shared between the labels, 10 pixels kept at each end.

@@ -12,13 +12,74 @@ Item {
     property color backgroundColor: Qt.rgba(0.5, 0.5, 0.5, 0.2)
     property int padding: 8
     property int margin: 4
-    readonly property bool isPressed: gesture ? gesture.pressed : mouse.pressed
+    // What a screen reader says of it; required, as the icon alone says nothing.
+    required property string accessibleName
+    property string accessibleDescription
+    // A two-state button (the light, the automatic mode) tells its state.
+    property bool checkable: false
+    property bool checked: false
+    // Space or Enter held on the focused button.
+    property bool keyHeld: false
+    readonly property bool isPressed: gesture ? gesture.pressed : mouse.pressed || keyHeld
 
     signal tapped()
     signal longPressStarted()
 
     implicitWidth: 24 + 2 * padding + 2 * margin
     implicitHeight: implicitWidth
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.description: accessibleDescription
+    Accessible.focusable: true
+    Accessible.checkable: checkable
+    Accessible.checked: checked
+    Accessible.onPressAction: {
+        if (button.gesture) {
+            button.gesture.press()
+            button.gesture.release()
+        } else {
+            button.tapped()
+        }
+    }
+
+    // The keyboard presses the button as the pointer does: a motion button's gesture takes the
+    // press and the release, so a held key is a hold whose release sends the stop. The key's own
+    // repeats are not presses.
+    function isActivationKey(key) {
+        return key === Qt.Key_Space || key === Qt.Key_Return || key === Qt.Key_Enter
+    }
+    Keys.onPressed: (event) => {
+        if (!isActivationKey(event.key) || event.modifiers !== Qt.NoModifier)
+            return
+        event.accepted = true
+        if (event.isAutoRepeat || keyHeld)
+            return
+        keyHeld = true
+        if (gesture)
+            gesture.press()
+    }
+    Keys.onReleased: (event) => {
+        if (!isActivationKey(event.key))
+            return
+        event.accepted = true
+        if (event.isAutoRepeat || !keyHeld)
+            return
+        keyHeld = false
+        if (gesture)
+            gesture.release()
+        else
+            tapped()
+    }
+    // Tabbing away mid-press lets go: a hold ends with its stop.
+    onActiveFocusChanged: {
+        if (!activeFocus && keyHeld) {
+            keyHeld = false
+            if (gesture)
+                gesture.cancel()
+        }
+    }
 
     Rectangle {
         id: circle
@@ -42,6 +103,11 @@ Item {
             anchors.centerIn: parent
             name: button.iconName
             color: "white"
+        }
+
+        FocusRing {
+            shown: button.activeFocus
+            radius: width / 2
         }
     }
 

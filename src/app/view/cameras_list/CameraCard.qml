@@ -17,6 +17,23 @@ Item {
 
     implicitHeight: panel.height + 20
 
+    // One entry of the list for the keyboard and a screen reader: the arrows go from card to
+    // card, Space or Enter opens it; its status is read after its title, and again as it changes.
+    focus: ListView.isCurrentItem
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.description: statusText
+    Accessible.focusable: true
+    Accessible.selected: ListView.isCurrentItem
+    Accessible.onPressAction: card.tapped()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                card.tapped()
+        }
+    }
+
     Rectangle {
         id: panel
         objectName: "cameraCard"
@@ -92,6 +109,11 @@ Item {
 
         TapHandler {
             onTapped: card.tapped()
+        }
+
+        FocusRing {
+            shown: card.activeFocus
+            radius: panel.radius + 2
         }
         HoverHandler {
             cursorShape: card.openable ? Qt.PointingHandCursor : Qt.ArrowCursor

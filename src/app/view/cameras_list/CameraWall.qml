@@ -61,8 +61,9 @@ Item {
         visible: wallView.wall.pageCount > 1
         spacing: 8
 
-        ToolButton {
+        IconButton {
             objectName: "previousPage"
+            accessibleName: qsTr("Page précédente")
             anchors.verticalCenter: parent.verticalCenter
             icon.source: "qrc:/qt/qml/Orvanto/assets/icons/keyboard_arrow_left_rounded.svg"
             enabled: wallView.wall.page > 0
@@ -74,8 +75,9 @@ Item {
             text: qsTr("Page %1 / %2").arg(wallView.wall.page + 1).arg(wallView.wall.pageCount)
             color: Theme.grey700
         }
-        ToolButton {
+        IconButton {
             objectName: "nextPage"
+            accessibleName: qsTr("Page suivante")
             anchors.verticalCenter: parent.verticalCenter
             icon.source: "qrc:/qt/qml/Orvanto/assets/icons/keyboard_arrow_right_rounded.svg"
             enabled: wallView.wall.page < wallView.wall.pageCount - 1

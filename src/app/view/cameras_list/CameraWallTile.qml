@@ -20,6 +20,21 @@ Rectangle {
 
     signal clicked()
 
+    // A tile is a button for the keyboard and a screen reader: Space or Enter opens its camera.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.description: player.refusedStatus > 0 ? refused.text : statusText
+    Accessible.focusable: true
+    Accessible.onPressAction: tile.clicked()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            if (!event.isAutoRepeat)
+                tile.clicked()
+        }
+    }
+
     // Under a picture the tile's own black is never seen; where OpenGL runs on the processor each
     // hidden layer still costs a pass over the tile at every frame.
     color: tile.openable ? "transparent" : "black"
@@ -57,6 +72,7 @@ Rectangle {
     }
     // Asking again soon would not mend it: no reconnection to announce, only why.
     Label {
+        id: refused
         objectName: "tileRefused"
         anchors.centerIn: parent
         visible: tile.openable && player.refusedStatus > 0
@@ -114,6 +130,13 @@ Rectangle {
 
     TapHandler {
         onTapped: tile.clicked()
+    }
+
+    // Inside the tile, which clips what goes past its edges.
+    FocusRing {
+        anchors.margins: 0
+        shown: tile.activeFocus
+        radius: tile.radius
     }
     HoverHandler {
         cursorShape: tile.openable ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -7,6 +7,8 @@ import Orvanto
 RoutePage {
     id: page
 
+    accessibleName: qsTr("Mes caméras")
+
     CamerasListModel {
         id: cameras
         objectName: "camerasModel"
@@ -31,17 +33,19 @@ RoutePage {
         title: qsTr("Mes caméras")
         foregroundColor: "black"
 
-        ToolButton {
+        IconButton {
             objectName: "drawerButton"
+            accessibleName: qsTr("Menu")
             icon.source: "qrc:/qt/qml/Orvanto/assets/icons/menu.svg"
             icon.color: "black"
             onClicked: drawer.open()
         }
 
         trailingActions: [
-            ToolButton {
+            IconButton {
                 id: layoutButton
                 objectName: "layoutButton"
+                accessibleName: qsTr("Disposition")
                 visible: wallModel.shown
                 icon.source: "qrc:/qt/qml/Orvanto/assets/icons/tune_rounded.svg"
                 icon.color: "black"
@@ -74,8 +78,9 @@ RoutePage {
                     }
                 }
             },
-            ToolButton {
+            IconButton {
                 objectName: "wallButton"
+                accessibleName: wallModel.shown ? qsTr("Liste des caméras") : qsTr("Mur d'images")
                 icon.source: "qrc:/qt/qml/Orvanto/assets/icons/"
                              + (wallModel.shown ? "view_list" : "grid_view") + ".svg"
                 icon.color: "black"
@@ -115,6 +120,10 @@ RoutePage {
         visible: cameras.phase === "list" && !wallModel.shown
         model: cameras
         reuseItems: true
+        // One stop of Tab; the arrows go from card to card.
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        Accessible.name: qsTr("Mes caméras")
         boundsBehavior: Flickable.DragOverBounds
         ScrollBar.vertical: ScrollBar {}
 

@@ -29,4 +29,9 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: 8
+    }
 }

@@ -12,6 +12,7 @@ ItemDelegate {
 
     text: title
     width: parent ? parent.width : implicitWidth
+    focusPolicy: Qt.StrongFocus
 
     contentItem: Row {
         spacing: 16
@@ -38,5 +39,11 @@ ItemDelegate {
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        shown: item.visualFocus
+        anchors.margins: 2
+        radius: 8
     }
 }

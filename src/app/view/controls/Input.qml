@@ -15,6 +15,8 @@ Column {
     property string errorText
     property bool obscured: true
     property alias field: field
+    // The field's name for a screen reader: what the label above it says.
+    property string accessibleName
 
     signal accepted()
 
@@ -37,6 +39,15 @@ Column {
         selectByMouse: true
         Material.accent: input.errorText !== "" ? Material.color(Material.Red) : Theme.orange700
         onAccepted: input.accepted()
+        Accessible.name: input.accessibleName
+        // Qt Quick 6.4 gives a password field no name at all, lest it tell the password: its
+        // description carries what it is.
+        Accessible.description: description()
+        // The field writes its placeholder there as it completes: written again after.
+        Component.onCompleted: Accessible.description = Qt.binding(description)
+        function description() {
+            return input.errorText !== "" ? input.errorText : input.password ? input.accessibleName : ""
+        }
 
         background: Rectangle {
             radius: 8
@@ -53,7 +64,9 @@ Column {
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             visible: input.password || String(input.suffixIcon) !== ""
-            focusPolicy: Qt.NoFocus
+            // Reached by Tab, but a click leaves the focus in the field.
+            focusPolicy: Qt.TabFocus
+            Accessible.name: input.obscured ? qsTr("Afficher le mot de passe") : qsTr("Masquer le mot de passe")
             icon.source: input.password
                 ? (input.obscured ? "qrc:/qt/qml/Orvanto/assets/icons/visibility.svg"
                                   : "qrc:/qt/qml/Orvanto/assets/icons/visibility_off.svg")
@@ -61,10 +74,18 @@ Column {
             icon.color: Theme.grey600
             enabled: input.password
             onClicked: input.obscured = !input.obscured
+
+            FocusRing {
+                shown: suffix.visualFocus
+                radius: width / 2
+            }
         }
     }
     Label {
         objectName: "error"
+        // Said as it appears.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         visible: input.errorText !== ""
         text: input.errorText
         color: Theme.red

@@ -45,4 +45,9 @@ Button {
             Material.accent: Theme.grey200
         }
     }
+
+    FocusRing {
+        shown: control.visualFocus
+        radius: 8
+    }
 }

@@ -17,11 +17,70 @@ Item {
     // Once built, kept: closing and opening again must not lose what the sheet shows.
     property bool built: false
 
-    onOpenChanged: if (open) built = true
+    onOpenChanged: {
+        if (open)
+            built = true
+        takeFocus()
+    }
     Component.onCompleted: if (open) built = true
     onBuiltChanged: body.setSource(contentSource, contentProperties)
 
     signal closeRequested()
+
+    // The keyboard goes into the sheet as it opens and back to where it was as it closes; in
+    // between, Tab goes round the sheet's own controls, as the pointer cannot leave it either.
+    property Item focusBefore: null
+    function takeFocus() {
+        const window = sheet.Window.window
+        if (!window)
+            return
+        if (open) {
+            focusBefore = window.activeFocusItem
+            closeButton.forceActiveFocus()
+        } else if (holdsFocus() && focusBefore) {
+            focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
+    }
+    function holdsFocus() {
+        const window = sheet.Window.window
+        return inside(window ? window.activeFocusItem : null)
+    }
+    function inside(item) {
+        for (; item; item = item.parent) {
+            if (item === panel)
+                return true
+        }
+        return false
+    }
+    // The sheet's controls in reading order, as Tab takes them.
+    function controls(item, found) {
+        if (!item.visible || !item.enabled)
+            return found
+        if (item.activeFocusOnTab)
+            found.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            controls(item.children[i], found)
+        return found
+    }
+    function moveFocus(step) {
+        const list = controls(panel, [])
+        let at = -1
+        for (let item = sheet.Window.window.activeFocusItem; item && at < 0; item = item.parent)
+            at = list.indexOf(item)
+        const next = at < 0 ? (step > 0 ? 0 : list.length - 1) : (at + step + list.length) % list.length
+        list[next].forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    Shortcut {
+        sequence: "Tab"
+        enabled: sheet.open
+        onActivated: sheet.moveFocus(1)
+    }
+    Shortcut {
+        sequences: ["Shift+Tab", "Backtab", "Shift+Backtab"]
+        enabled: sheet.open
+        onActivated: sheet.moveFocus(-1)
+    }
 
     MouseArea {
         objectName: "outside"
@@ -42,6 +101,9 @@ Item {
         x: sheet.width - width - 5 + (1 - shown) * (sheet.width + 5)
         radius: 16
         color: Qt.rgba(0, 0, 0, 0.8)
+        // Out of sight, out of the keyboard's way.
+        visible: shown > 0
+
 
         Behavior on shown {
             NumberAnimation { duration: 300 }
@@ -65,8 +127,10 @@ Item {
                 font.pixelSize: 16
                 font.weight: 600
             }
-            ToolButton {
+            IconButton {
+                id: closeButton
                 objectName: "closeSheet"
+                accessibleName: qsTr("Fermer")
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter

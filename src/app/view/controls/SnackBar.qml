@@ -6,6 +6,9 @@ Rectangle {
     id: bar
 
     objectName: "snackBar"
+    // A message is said as it shows: the bar is an alert whose name is the message.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: label.text
     property alias text: label.text
     property bool floating: false
 
@@ -24,6 +27,7 @@ Rectangle {
     PeerText {
         id: label
         objectName: "snackBarText"
+        Accessible.ignored: true
         anchors.verticalCenter: parent.verticalCenter
         x: bar.floating ? 16 : 24
         width: parent.width - 2 * x

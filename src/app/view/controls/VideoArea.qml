@@ -37,6 +37,8 @@ Item {
     Label {
         id: notice
         objectName: "reconnectingLabel"
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         anchors.topMargin: area.compact ? 12 : 24

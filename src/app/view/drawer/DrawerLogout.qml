@@ -7,6 +7,8 @@ ItemDelegate {
     id: logout
 
     objectName: "drawerLogout"
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: qsTr("Se déconnecter")
 
     contentItem: Row {
         spacing: 16
@@ -28,5 +30,11 @@ ItemDelegate {
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    FocusRing {
+        shown: logout.visualFocus
+        anchors.margins: 2
+        radius: 8
     }
 }

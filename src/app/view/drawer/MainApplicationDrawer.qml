@@ -15,6 +15,8 @@ Drawer {
     height: page.height
     edge: Qt.LeftEdge
     background: Rectangle { color: Theme.grey50 }
+    // Opened, it takes the keyboard: Tab goes through its entries, Escape closes it.
+    focus: true
 
     DrawerMenu {
         id: menu

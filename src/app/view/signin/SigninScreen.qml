@@ -7,6 +7,8 @@ import Orvanto
 RoutePage {
     id: page
 
+    accessibleName: qsTr("Connectez-vous")
+
     SigninForm {
         id: form
         router: Navigation
@@ -68,6 +70,7 @@ RoutePage {
                 Input {
                     id: identifier
                     objectName: "identifier"
+                    accessibleName: qsTr("Identifiant / Email")
                     width: parent.width
                     hint: qsTr("Entrez votre email")
                     inputHints: Qt.ImhEmailCharactersOnly
@@ -83,6 +86,7 @@ RoutePage {
                 Input {
                     id: password
                     objectName: "password"
+                    accessibleName: qsTr("Mot de passe")
                     width: parent.width
                     hint: "••••••••"
                     password: true

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Orvanto
 
 // The web page's top bar: orange, with the close button at its left end.
@@ -11,8 +10,9 @@ Rectangle {
     implicitHeight: 50
     color: Theme.orange700
 
-    ToolButton {
+    IconButton {
         objectName: "closeButton"
+        accessibleName: qsTr("Fermer")
         anchors.left: parent.left
         anchors.leftMargin: 4
         anchors.verticalCenter: parent.verticalCenter

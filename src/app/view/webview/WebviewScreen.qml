@@ -7,6 +7,8 @@ import Orvanto
 RoutePage {
     id: page
 
+    accessibleName: view.title
+
     background: Rectangle { color: "white" }
 
     header: WebviewHeader {

@@ -4,6 +4,8 @@ import Orvanto
 RoutePage {
     id: page
 
+    accessibleName: "Orvanto+"
+
     GradientImage {
         anchors.fill: parent
         source: "qrc:/qt/qml/Orvanto/lib/assets/welcome.png"
