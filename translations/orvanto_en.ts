@@ -7,6 +7,58 @@
         <source>Retour</source>
         <translation>Back</translation>
     </message>
+    <message>
+        <source>Zoom avant</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Zoom arrière</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Haut</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Gauche</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Droite</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Bas</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>Rail en arrière</source>
+        <translation>Rail backward</translation>
+    </message>
+    <message>
+        <source>Arrêter le rail</source>
+        <translation>Stop the rail</translation>
+    </message>
+    <message>
+        <source>Rail en avant</source>
+        <translation>Rail forward</translation>
+    </message>
+    <message>
+        <source>Réglages</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Lumière</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Mode automatique</source>
+        <translation>Automatic mode</translation>
+    </message>
+    <message>
+        <source>Pré positions</source>
+        <translation>Presets</translation>
+    </message>
 </context>
 <context>
     <name>CameraStatus</name>
@@ -138,6 +190,18 @@
         <source>La photo n&apos;a pas pu être enregistrée : %1</source>
         <translation>The photo could not be saved: %1</translation>
     </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Arrêter la vidéo</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Enregistrer une vidéo</source>
+        <translation>Record a clip</translation>
+    </message>
 </context>
 <context>
     <name>CameraWall</name>
@@ -148,6 +212,14 @@
     <message>
         <source>Page %1 / %2</source>
         <translation>Page %1 / %2</translation>
+    </message>
+    <message>
+        <source>Page précédente</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Page suivante</source>
+        <translation>Next page</translation>
     </message>
 </context>
 <context>
@@ -189,6 +261,10 @@
     <message>
         <source>Error: %1</source>
         <translation>Error: %1</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
     </message>
 </context>
 <context>
@@ -244,6 +320,17 @@
     </message>
 </context>
 <context>
+    <name>Input</name>
+    <message>
+        <source>Afficher le mot de passe</source>
+        <translation>Show password</translation>
+    </message>
+    <message>
+        <source>Masquer le mot de passe</source>
+        <translation>Hide password</translation>
+    </message>
+</context>
+<context>
     <name>PresetCard</name>
     <message>
         <source>Position %1</source>
@@ -254,6 +341,14 @@
         <source>Charger</source>
         <extracomment>Moves the camera to this stored position</extracomment>
         <translation>Load</translation>
+    </message>
+    <message>
+        <source>Enregistrer la position %1</source>
+        <translation>Save position %1</translation>
+    </message>
+    <message>
+        <source>Charger la position %1</source>
+        <translation>Go to position %1</translation>
     </message>
 </context>
 <context>
@@ -335,6 +430,35 @@
     <message>
         <source>Redémarrer la caméra</source>
         <translation>Restart the camera</translation>
+    </message>
+    <message>
+        <source>Son</source>
+        <translation>Sound</translation>
+    </message>
+</context>
+<context>
+    <name>SettingSection</name>
+    <message>
+        <source>Ouvert</source>
+        <translation>Expanded</translation>
+    </message>
+    <message>
+        <source>Fermé</source>
+        <translation>Collapsed</translation>
+    </message>
+</context>
+<context>
+    <name>SettingVideoQuality</name>
+    <message>
+        <source>Qualité vidéo</source>
+        <translation>Video quality</translation>
+    </message>
+</context>
+<context>
+    <name>SideSheet</name>
+    <message>
+        <source>Fermer</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -431,6 +555,13 @@
         <source>Excellente</source>
         <extracomment>Video quality, highest of four</extracomment>
         <translation>Excellent</translation>
+    </message>
+</context>
+<context>
+    <name>WebviewHeader</name>
+    <message>
+        <source>Fermer</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
