@@ -3,6 +3,8 @@
 #include "data/signin_repository/sign_repository.h"
 #include "utils/task.h"
 
+#include <QPointer>
+
 #include <QCoro/QCoroFuture>
 
 #include <memory>
@@ -50,22 +52,28 @@ QCoro::Task<bool> UserViewModel::checkUserConnection()
 
 QCoro::Task<> UserViewModel::login(QString login, QString password)
 {
+    // Each wait may outlast the view model (a window closed, the program ending).
+    const QPointer<UserViewModel> self(this);
     m_prefetch.reset();
     co_await SignRepository().login(std::move(login), std::move(password));
+    if (!self)
+        co_return;
     Q_EMIT signedIn();
     co_await fetchCredentials();
-    co_await fetchHelpdeskCredentials();
+    if (self)
+        co_await fetchHelpdeskCredentials();
 }
 
 QCoro::Task<std::optional<Credentials>> UserViewModel::fetchCredentials()
 {
+    const QPointer<UserViewModel> self(this);
     const std::optional<Prefetch> prefetch = std::exchange(m_prefetch, std::nullopt);
     std::optional<Credentials> credentials;
     if (prefetch && prefetch->age.elapsed() < kPrefetchLifetimeMs)
         credentials = co_await prefetch->result;
     else
         credentials = co_await SignRepository().fetchCredentials();
-    if (credentials)
+    if (credentials && self)
         setCredentials(*credentials);
     co_return credentials;
 }
@@ -90,9 +98,10 @@ void UserViewModel::setCredentials(Credentials credentials)
 
 QCoro::Task<> UserViewModel::fetchHelpdeskCredentials()
 {
+    const QPointer<UserViewModel> self(this);
     const std::optional<HelpdeskCredentials> record
         = co_await SignRepository().getHelpdeskCredentials();
-    if (record)
+    if (record && self)
         setHelpdeskCredentials(*record);
 }
 
