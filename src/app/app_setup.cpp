@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QResource>
 #include <QWindow>
 
 namespace {
@@ -19,7 +20,14 @@ void registerFonts()
     const QDir fonts(kModuleRoot + QStringLiteral("assets/fonts"));
     for (const QString &file :
         fonts.entryList({QStringLiteral("*.otf"), QStringLiteral("*.ttf")})) {
-        if (QFontDatabase::addApplicationFont(fonts.filePath(file)) < 0)
+        // Given by file name, the font database and then each face would read a copy of their
+        // own onto the heap; uncompressed resources are read where they lie.
+        const QResource resource(fonts.filePath(file));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(
+                reinterpret_cast<const char *>(resource.data()), resource.size())
+            : resource.uncompressedData();
+        if (QFontDatabase::addApplicationFontFromData(data) < 0)
             qCWarning(lcApp) << "Could not load font" << file;
     }
 }
