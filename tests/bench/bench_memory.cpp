@@ -90,14 +90,27 @@ struct Footprint
     int webProcesses = 0;
 };
 
+/// With BENCH_MEMORY_SMAPS_DIR set, each measured process's mappings go to <dir>/<what>-<pid>.smaps,
+/// to see where a difference lies (tools/smaps_diff.py compares two of them).
+void keepMappings(qint64 pid, const char *what)
+{
+    const QString dir = qEnvironmentVariable("BENCH_MEMORY_SMAPS_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile file(QStringLiteral("%1/%2-%3.smaps").arg(dir, QLatin1String(what)).arg(pid));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(readProc(pid, "smaps"));
+}
+
 /// The process and its descendants, leaving out `skip` and its own.
-Footprint footprint(qint64 pid, qint64 skip = -1)
+Footprint footprint(qint64 pid, const char *what, qint64 skip = -1)
 {
     Footprint result;
     const std::function<void(qint64)> add = [&](qint64 p) {
         if (p == skip)
             return;
         const double kb = pssKb(p);
+        keepMappings(p, what);
         result.totalMb += kb / 1024;
         if (readProc(p, "cmdline").contains("QtWebEngineProcess")) {
             result.chromiumMb += kb / 1024;
@@ -113,7 +126,7 @@ Footprint footprint(qint64 pid, qint64 skip = -1)
 
 /// The floor's footprint; with `arguments` {"--with-libmpv"}, of the floor that also opens libmpv
 /// before its window, as the client must.
-Footprint floorFootprint(const QStringList &arguments = {})
+Footprint floorFootprint(const char *what, const QStringList &arguments = {})
 {
     QProcess floor;
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -122,7 +135,7 @@ Footprint floorFootprint(const QStringList &arguments = {})
         return {};
     // Read as late as the client's list is, once both have settled.
     spin(6000);
-    const Footprint result = footprint(floor.processId());
+    const Footprint result = footprint(floor.processId(), what);
     floor.terminate();
     floor.waitForFinished(10000);
     return result;
@@ -166,8 +179,9 @@ int run()
     }
     QObject::connect(&sim, &QProcess::readyReadStandardOutput, &sim, [&sim] { sim.readAll(); });
 
-    const Footprint floor = floorFootprint();
-    const Footprint floorWithMpv = floorFootprint({QStringLiteral("--with-libmpv")});
+    const Footprint floor = floorFootprint("floor");
+    const Footprint floorWithMpv
+        = floorFootprint("floor-libmpv", {QStringLiteral("--with-libmpv")});
     if (floor.totalMb <= 0 || floorWithMpv.totalMb <= 0) {
         std::fprintf(stderr, "bench_memory: the floor did not run\n");
         return 1;
@@ -208,7 +222,7 @@ int run()
     // The first round of checks, and what the list settles to.
     spin(5000);
     const qint64 self = QCoreApplication::applicationPid();
-    const Footprint list = footprint(self, sim.processId());
+    const Footprint list = footprint(self, "list", sim.processId());
 
     app.router.open(
         QStringLiteral("/webview"), supportSite.resolved(QUrl(QStringLiteral("/contact/"))));
@@ -222,7 +236,7 @@ int run()
         return 1;
     }
     spin(3000);
-    const Footprint page = footprint(self, sim.processId());
+    const Footprint page = footprint(self, "page", sim.processId());
 
     std::printf("proportional set size, this process and the processes it started\n");
     printRow("floor: minimal Qt Quick application", floor);
