@@ -17,15 +17,22 @@
 bool openGlIsEmulated()
 {
     static const bool emulated = [] {
-        QOpenGLContext context;
+        // The context shared between windows, when there is one, answers as well as a new one.
+        QOpenGLContext ownContext;
+        QOpenGLContext *context = QOpenGLContext::globalShareContext();
+        if (!context || !context->isValid()) {
+            context = &ownContext;
+            if (!context->create())
+                return false;
+        }
         QOffscreenSurface surface;
         surface.create();
-        if (!context.create() || !context.makeCurrent(&surface))
+        if (!context->makeCurrent(&surface))
             return false;
         const auto *text
-            = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
+            = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
         const QString renderer = QString::fromLatin1(text ? text : "");
-        context.doneCurrent();
+        context->doneCurrent();
         static const QRegularExpression software(
             QStringLiteral("llvmpipe|softpipe|software|swrast|swiftshader"),
             QRegularExpression::CaseInsensitiveOption);
@@ -45,6 +52,10 @@ void chooseGraphicsApi()
     }
     qCInfo(lcVideo) << "Without a GPU, windows are drawn by Qt Quick's software renderer";
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The software loop draws a window 5 ms after it is asked to, to gather events first: each
+    // new video picture would wait that long. Animations stay paced by their own timer.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
 }
 
 namespace {
