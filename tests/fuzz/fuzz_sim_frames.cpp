@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const sim::DecodedFrame &frame : pieces)
         joinedPieces += frame.bytes;
     FUZZ_ASSERT(joinedPieces == stream);
-    if (stream.size() >= 7)
+    // Its callers hand it seven bytes that start with FF, as it asserts.
+    if (stream.size() >= 7 && quint8(stream.at(0)) == 0xFF)
         sim::FrameDecoder::decodeSerial(stream.left(7), data[0] & 1, data[0] & 2).toJson();
     return 0;
 }
