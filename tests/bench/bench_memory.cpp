@@ -90,8 +90,9 @@ struct Footprint
     int webProcesses = 0;
 };
 
-/// With BENCH_MEMORY_SMAPS_DIR set, each measured process's mappings go to <dir>/<what>-<pid>.smaps,
-/// to see where a difference lies (tools/smaps_diff.py compares two of them).
+/// With BENCH_MEMORY_SMAPS_DIR set, each measured process's mappings go to
+/// <dir>/<what>-<pid>.smaps, to see where a difference lies (tools/smaps_diff.py compares two of
+/// them).
 void keepMappings(qint64 pid, const char *what)
 {
     const QString dir = qEnvironmentVariable("BENCH_MEMORY_SMAPS_DIR");
