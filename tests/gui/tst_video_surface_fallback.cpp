@@ -38,6 +38,33 @@ private Q_SLOTS:
         saveScreenshot(video.grab(), QStringLiteral("video_surface-software-scene-graph"));
     }
 
+    void coloursKeepTheirChannels()
+    {
+        // The software renderer's pictures are laid out in memory other than OpenGL's: red
+        // and blue swapped would still be six colours.
+        VideoTestWindow video(m_engine, QStringLiteral("VideoSurface"));
+        QVERIFY2(video.window(), qPrintable(video.errors()));
+        video.player()->open(QStringLiteral("av://lavfi:color=c=red:s=320x240:r=25,"
+                                            "drawbox=x=160:y=0:w=160:h=120:c=lime:t=fill,"
+                                            "drawbox=x=160:y=120:w=160:h=120:c=blue:t=fill"));
+        const auto colours = [&] {
+            const QImage window = video.grab();
+            const QRect picture = window.rect();
+            QString names;
+            for (const QPoint &point : {QPoint(picture.width() / 4, picture.height() / 2),
+                     QPoint(picture.width() * 3 / 4, picture.height() / 4),
+                     QPoint(picture.width() * 3 / 4, picture.height() * 3 / 4)}) {
+                const QRgb pixel = window.pixel(point);
+                names += qRed(pixel) > 128 && qGreen(pixel) < 128 && qBlue(pixel) < 128 ? u'r'
+                    : qGreen(pixel) > 128 && qRed(pixel) < 128 && qBlue(pixel) < 128    ? u'g'
+                    : qBlue(pixel) > 128 && qRed(pixel) < 128 && qGreen(pixel) < 128    ? u'b'
+                                                                                        : u'?';
+            }
+            return names;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(colours(), QStringLiteral("rgb"), 10000);
+    }
+
     void letterboxBarsAreDrawn()
     {
         // On a white window: bars left undrawn would show it.

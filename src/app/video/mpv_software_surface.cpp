@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <QSGRectangleNode>
 #include <QSGImageNode>
+#include <QSGRendererInterface>
+#include <QSysInfo>
 
 #include <mpv/render.h>
 
@@ -24,18 +26,30 @@ struct MpvSoftwareSurface::SharedContext
 
 namespace {
 
-// libmpv leaves garbage in the fourth byte, and an image that is not opaque would show through.
+// libmpv leaves garbage in the padding byte, and an image that is not opaque would show through.
 void makeOpaque(QImage &image)
 {
-    // The fourth byte of each pixel, set as whole words: a loop the compiler vectorises.
-    const quint32 fourthByte = qToLittleEndian(quint32(0xff000000));
+    // The padding byte of each pixel, set as whole words: a loop the compiler vectorises. It is
+    // the word's high byte in RGB32 and the fourth byte in memory in RGBX8888.
+    const quint32 padding = image.format() == QImage::Format_RGB32
+        ? quint32(0xff000000)
+        : qToLittleEndian(quint32(0xff000000));
     const int width = image.width();
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
         auto *pixel = reinterpret_cast<quint32 *>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            pixel[x] |= fourthByte;
+            pixel[x] |= padding;
     }
+}
+
+/// How libmpv names the layout of `format` in memory.
+const char *mpvFormatOf(QImage::Format format)
+{
+    if (format == QImage::Format_RGBX8888)
+        return "rgb0";
+    // RGB32 is the word 0xffRRGGBB.
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "bgr0" : "0rgb";
 }
 
 /// The item's picture, drawn by libmpv when the window renders rather than while the GUI thread
@@ -48,6 +62,11 @@ public:
         : m_window(window)
         , m_shared(std::move(shared))
         , m_image(window->createImageNode())
+        // The software renderer keeps pictures in the window's own format, RGB32: given any
+        // other, it would convert each one; OpenGL takes RGBX8888 as it is.
+        , m_format(window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+                  ? QImage::Format_RGB32
+                  : QImage::Format_RGBX8888)
     {
         setFlag(UsePreprocess);
         // Rectangle nodes, which every renderer draws (the software one skips plain geometry).
@@ -61,7 +80,7 @@ public:
         // sampling would, at a fraction of the cost where OpenGL runs on the processor.
         m_image->setFiltering(QSGTexture::Nearest);
         // Black until the first picture: renderers read a node's texture as soon as it is added.
-        QImage black(1, 1, QImage::Format_RGBX8888);
+        QImage black(1, 1, m_format);
         black.fill(Qt::black);
         m_image->setTexture(window->createTextureFromImage(black, QQuickWindow::TextureIsOpaque));
         appendChildNode(m_image);
@@ -96,7 +115,7 @@ public:
             return;
         m_due = false;
         // A fresh image each frame: the texture keeps the one it was given until it is uploaded.
-        QImage image(m_pixels, QImage::Format_RGBX8888);
+        QImage image(m_pixels, m_format);
         bool drawn = false;
         {
             const std::lock_guard lock(m_shared->mutex);
@@ -104,7 +123,7 @@ public:
                 int targetSize[2] = {m_pixels.width(), m_pixels.height()};
                 size_t stride = static_cast<size_t>(image.bytesPerLine());
                 mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, targetSize},
-                    {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("rgb0")},
+                    {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>(mpvFormatOf(m_format))},
                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                     {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                     {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -122,6 +141,7 @@ private:
     QQuickWindow *m_window;
     std::shared_ptr<MpvSoftwareSurface::SharedContext> m_shared;
     QSGImageNode *m_image;
+    const QImage::Format m_format;
     QSGRectangleNode *m_bars[2] = {};
     QSize m_pixels;
     QRectF m_picture;
