@@ -16,8 +16,10 @@ Item {
     IconImage {
         anchors.fill: parent
         source: icon.name === "" ? "" : "qrc:/qt/qml/Orvanto/assets/icons/" + icon.name + ".svg"
-        sourceSize.width: icon.size * 2
-        sourceSize.height: icon.size * 2
+        // At the size it is shown: the image scales an SVG by the screen's pixel ratio itself, and
+        // a larger picture is scaled down again at every frame the software renderer draws.
+        sourceSize.width: icon.size
+        sourceSize.height: icon.size
         color: icon.color
     }
 }
