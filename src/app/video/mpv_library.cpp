@@ -4,6 +4,11 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+
 #include <dlfcn.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -187,5 +192,23 @@ void limitHeapArenas()
     // glibc gives threads up to eight heaps per core, and each keeps what it once held: a wall of
     // nine players shown and hidden ten times grew by 150 MiB. A few heaps, shared, do not.
     mallopt(M_ARENA_MAX, 4);
+#endif
+}
+
+void releaseFreedHeapSoon()
+{
+#ifdef __GLIBC__
+    // glibc gives back only the free top of each heap: a player's frames and packets, freed in
+    // the middle, stay resident, and each wall shown and hidden left the process larger. Once the
+    // players have settled, the free pages go back to the system, off the interface's thread.
+    static QPointer<QTimer> settle;
+    if (!settle) {
+        settle = new QTimer(QCoreApplication::instance());
+        settle->setSingleShot(true);
+        settle->setInterval(2000);
+        QObject::connect(settle, &QTimer::timeout,
+            [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
+    }
+    settle->start();
 #endif
 }

@@ -11,3 +11,6 @@ bool initMpvLibrary(QString *error);
 /// Keeps the C heap from growing with the number of threads that ever allocated: libmpv runs
 /// several per player. Call it first in main(), before any thread exists.
 void limitHeapArenas();
+/// Gives the C heap's free pages back to the system a moment after the last call: players leave
+/// much of it free in the middle of the heaps, where glibc keeps it. Call it on the main thread.
+void releaseFreedHeapSoon();

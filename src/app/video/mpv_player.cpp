@@ -1,6 +1,7 @@
 #include "video/mpv_player.h"
 #include "app_logging.h"
 #include "video/mpv_extras_off.h"
+#include "video/mpv_library.h"
 
 #include "utils/backoff.h"
 #include "utils/rtsp_status.h"
@@ -30,10 +31,12 @@ void destroyHandle(mpv_handle *handle)
     QCoreApplication *app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
         QMetaObject::invokeMethod(
-            app, [handle] { mpv_terminate_destroy(handle); }, Qt::QueuedConnection);
+            app, [handle] { destroyHandle(handle); }, Qt::QueuedConnection);
         return;
     }
     mpv_terminate_destroy(handle);
+    if (app)
+        releaseFreedHeapSoon();
 }
 
 void setOption(mpv_handle *handle, const char *name, const char *value)
