@@ -463,7 +463,9 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), clip));
             QSignalSpy playerFailed(player, &MpvPlayer::recordingFailed);
             player->record(clip);
-            QTRY_COMPARE_WITH_TIMEOUT(playerFailed.count(), 1, 10000);
+            // The first write comes once the muxer's 32 KiB buffer is full: about 8 s of this
+            // small stream after its next key frame, longer on a busy machine.
+            QTRY_COMPARE_WITH_TIMEOUT(playerFailed.count(), 1, 30000);
             QCOMPARE(playerFailed.at(0).at(0).toString(), clip);
             QVERIFY(player->recordFile().isEmpty());
         } else {
