@@ -135,6 +135,9 @@ int run(int minutes)
         if (waitFor([&] { return app.currentPage() != list && !app.busy(); }, 10000)) {
             ++opened;
             spin(20000);
+        }
+        // A view that came up late is closed all the same: views left open would pile up.
+        if (app.currentPage() != list) {
             app.router.close();
             waitFor([&] { return app.currentPage() == list && !app.busy(); }, 10000);
         }
