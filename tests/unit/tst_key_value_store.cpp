@@ -186,6 +186,25 @@ private Q_SLOTS:
         QCOMPARE(runTask(store.read(key)), std::nullopt);
     }
 
+    void anotherProcesssVaultChangeIsSeenSoon()
+    {
+        // Two stores on one vault, as the client and orvanto-cli are: a vault answer serves a
+        // moment of reads, then the other's change shows.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("store.json"));
+        KeyValueStore client(path, SecretStore(kService));
+        KeyValueStore other(path, SecretStore(kService));
+        const QString key = QStringLiteral("helpdeskCredentials");
+        runTask(client.write(key, QStringLiteral("cookie-client")));
+        QCOMPARE(
+            runTask(client.read(key)), std::optional<QString>(QStringLiteral("cookie-client")));
+        runTask(other.write(key, QStringLiteral("cookie-other")));
+        QTRY_COMPARE_WITH_TIMEOUT(runTask(client.read(key)),
+            std::optional<QString>(QStringLiteral("cookie-other")), 5000);
+        runTask(other.removeAll());
+        QTRY_COMPARE_WITH_TIMEOUT(runTask(client.read(key)), std::optional<QString>(), 5000);
+    }
+
     void removeAllRemovesEveryEntry()
     {
         QTemporaryDir dir;

@@ -23,7 +23,8 @@
 #include <sys/stat.h>
 #endif
 
-/// One vault read that several readers wait for.
+/// One vault read that several readers wait for, and whose answer serves later readers for a
+/// moment.
 class SharedSecretRead : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     bool done = false;
     std::optional<QString> value;
     std::exception_ptr error;
+    /// Since the answer came.
+    QElapsedTimer answered;
 
 Q_SIGNALS:
     void finished();
@@ -47,6 +50,10 @@ constexpr int kLockWaitMs = 5000;
 // A writer names itself in its lock file right after creating it.
 constexpr qint64 kOwnerlessLockMs = 1000;
 constexpr int kLockRetryMs = 100;
+// Every connection check of every card reads the site's cookie: a large site asked the vault
+// about sixty times a second, each a D-Bus round trip. An answer is reused this long; this
+// process's own writes replace it at once, another process's are seen this much later.
+constexpr qint64 kSecretFreshMs = 2000;
 } // namespace
 
 KeyValueStore::FileStamp KeyValueStore::stampOf(const QString &path)
@@ -271,8 +278,11 @@ QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key, Secre
     std::shared_ptr<SharedSecretRead> shared;
     const auto it = m_secretReads.find(key);
     // A reader that may wait for a prompt does not join one that gives up sooner.
-    if (it != m_secretReads.end()
-        && m_secrets.timeout(it->second->wait) >= m_secrets.timeout(wait)) {
+    const auto joinable = [&](const SharedSecretRead &read) {
+        return read.done ? !read.answered.hasExpired(kSecretFreshMs)
+                         : m_secrets.timeout(read.wait) >= m_secrets.timeout(wait);
+    };
+    if (it != m_secretReads.end() && joinable(*it->second)) {
         shared = it->second;
         if (!shared->done) {
             co_await qCoro(shared.get(), &SharedSecretRead::finished);
@@ -288,9 +298,11 @@ QCoro::Task<std::optional<QString>> KeyValueStore::readSecret(QString key, Secre
         } catch (...) {
             shared->error = std::current_exception();
         }
+        // A failure is not kept: the next reader asks the vault again.
         if (const auto it = m_secretReads.find(key);
-            it != m_secretReads.end() && it->second == shared)
+            shared->error && it != m_secretReads.end() && it->second == shared)
             m_secretReads.erase(it);
+        shared->answered.start();
         shared->done = true;
         Q_EMIT shared->finished();
     }
@@ -306,6 +318,8 @@ QCoro::Task<> KeyValueStore::write(QString key, QString value, SecretStore::Wait
     if (isSecretKey(key)) {
         m_secretReads.erase(key);
         co_await m_secrets.write(key, value, wait);
+        // A read that started meanwhile may hold the older text.
+        m_secretReads.erase(key);
         co_return;
     }
     change([&](QMap<QString, QString> &values) { values.insert(key, value); });
@@ -316,6 +330,7 @@ QCoro::Task<> KeyValueStore::remove(QString key, SecretStore::Wait wait)
     if (isSecretKey(key)) {
         m_secretReads.erase(key);
         co_await m_secrets.remove(key, wait);
+        m_secretReads.erase(key);
         co_return;
     }
     change([&](QMap<QString, QString> &values) { values.remove(key); });
@@ -338,6 +353,7 @@ QCoro::Task<> KeyValueStore::removeAll()
             if (!failure)
                 failure = std::current_exception();
         }
+        m_secretReads.erase(key);
     }
     if (failure)
         std::rethrow_exception(failure);

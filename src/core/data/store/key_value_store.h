@@ -53,7 +53,9 @@ public:
 
     /// The stored text, or no value. Reads of a vault entry that overlap share one vault request:
     /// the vault answers one job at a time, so a burst of reads would otherwise queue up and
-    /// run past their time-outs. `wait` applies to a vault entry (see SecretStore::Wait).
+    /// run past their time-outs. A vault answer also serves the reads of the next two seconds;
+    /// a write or removal through this store replaces it at once. `wait` applies to a vault entry
+    /// (see SecretStore::Wait).
     QCoro::Task<std::optional<QString>> read(
         QString key, SecretStore::Wait wait = SecretStore::Wait::unattended);
     /// Completes once the value is on disk (or in the vault).
@@ -93,7 +95,7 @@ private:
     /// Set when an unreadable file could not be moved aside: it must not be overwritten.
     QString m_blocked;
     QMap<QString, QString> m_values;
-    /// The vault read in flight per entry; a write or removal drops it, so that reads asked for
-    /// after the change do not get the older text.
+    /// The vault read in flight or freshly answered per entry; a write or removal drops it, so
+    /// that reads asked for after the change do not get the older text.
     std::map<QString, std::shared_ptr<SharedSecretRead>> m_secretReads;
 };
