@@ -417,6 +417,10 @@ private Q_SLOTS:
 
     void anEmptySiteShowsNoCardAndNoMessage()
     {
+        // The offline copy's cards may still be in the making when the empty answer replaces
+        // them: Qt 6.4's ListView then warns that it cancels a card no longer in the model.
+        const testsupport::ExpectedWarnings cancelled(
+            QRegularExpression(QStringLiteral("^DelegateModel::cancel: index out range")));
         // An account whose site lists no camera at all.
         sim::Simulator empty(
             simfixture::scenarioOf(simfixture::threeServerAccount(93, QStringLiteral("nocamera"))));
